@@ -1,0 +1,92 @@
+// The console the tools use: the screen model plus a terminal to show it,
+// the keyboard (key poll, key wait, line input), the tone queue and the
+// break request. Output goes into the model at once; the terminal is sent
+// whole frames at a bounded rate, and always before the program waits for a
+// key.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/Screen.h"
+#include "console/Terminal.h"
+
+namespace console {
+
+class Console {
+ public:
+  struct Options {
+    bool sound_tones_in_real_time = true;  // wait_tones() sleeps until the queue has played
+    std::chrono::milliseconds frame_interval{33};
+  };
+
+  explicit Console(Terminal& terminal);
+  Console(Terminal& terminal, Options options);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Terminal& terminal() { return terminal_; }
+
+  // Screen operations (see Screen); printing honours the break request.
+  void set_colours(std::optional<int> fg, std::optional<int> bg = std::nullopt,
+                   std::optional<int> border = std::nullopt);
+  void clear();
+  void place_cursor(std::optional<int> row, std::optional<int> col);
+  int cursor_row() const { return screen_.cursor_row(); }
+  void print(std::string_view text);
+  void print_number(long long n);
+  void line_end();
+  // print(text) then line_end().
+  void print_line(std::string_view text);
+
+  // Queue one tone of about 800 Hz for 0.247 s; returns at once.
+  void beep();
+  int beeps_sounded() const { return beeps_; }
+  // Program end: wait until queued tones have played.
+  void wait_tones();
+
+  // Next keystroke without waiting: "" (none), one character, or NUL and
+  // the scan code. Nothing is echoed.
+  std::string key_poll();
+  // Wait for the next keystroke (same result form as key_poll). Uses no CPU
+  // while it waits.
+  std::string wait_key();
+  // Wait until "Y" or "y" arrives; every other key is dropped.
+  void wait_for_yes();
+  // Read a typed line (up to 255 characters) with Backspace, left arrow,
+  // Esc and Enter; the cursor is visible only while typing.
+  std::string line_input(std::string_view prompt = {}, bool suppress_question = true,
+                         bool suppress_line_end = false);
+
+  // Ask for the break: the next print ends the program (status 130).
+  void request_break() { break_requested_ = true; }
+
+  // Send the model to the terminal now.
+  void present();
+
+ private:
+  void before_output();
+  void after_output();
+  void drop_waiting_keys();
+
+  Screen screen_;
+  Terminal& terminal_;
+  Options options_;
+  bool break_requested_ = false;
+  int beeps_ = 0;
+  unsigned ops_since_clock_check_ = 0;
+  std::chrono::steady_clock::time_point last_frame_{};
+  std::chrono::steady_clock::time_point tones_end_{};
+};
+
+// Text field of a typed line from `pos`: leading blanks skipped, a quoted
+// field up to its closing quote, otherwise up to a comma; `pos` moves past
+// the field and one comma.
+std::string text_field(std::string_view line, std::size_t& pos);
+// Number field of a typed line: the longest beginning that forms a number by
+// the text-to-number rule (0 when none); `pos` moves on as for a text field.
+double number_field(std::string_view line, std::size_t& pos);
+
+}  // namespace console

@@ -1,0 +1,112 @@
+// The file layer: files opened under small file numbers in one of four
+// modes, written as text, read by fields, lines or bytes; DOS paths on
+// drive C: mapped onto a directory. Every failure throws console::Failure
+// with the failure code and the caller's step.
+//
+// Writes are buffered, but a file always holds a prefix of what was written:
+// a failed write reports the failure and nothing after it reaches the file.
+// Input data end at the physical end or at the first Ctrl-Z (26).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/Failure.h"
+
+namespace console {
+
+// Maps DOS paths (C:\TELDROP\MASTER.FIL) onto a directory: drive C: is the
+// root. Existing names are found without regard to case (an exact
+// upper-case name wins); new names are upper case.
+class DriveMap {
+ public:
+  explicit DriveMap(std::filesystem::path root) : root_(std::move(root)) {}
+  const std::filesystem::path& root() const { return root_; }
+  // The host path for a DOS name; names are upper-cased first.
+  std::filesystem::path resolve(std::string_view dos_name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+enum class Mode { output, input, append, bytes, bytes_read_only };
+
+// The lowest layer's operations, for injecting faults that the machine
+// cannot produce (a disk media error).
+enum class FileOp { open, write, read, close, remove, rename, sync };
+// Returns 0 to let the operation run, or an errno value to fail it with.
+using FaultInjector = std::function<int(FileOp, const std::filesystem::path&)>;
+
+class Files {
+ public:
+  static constexpr int kMaxFileNumber = 15;
+  static constexpr std::size_t kMaxField = 255;
+
+  explicit Files(DriveMap drive);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  const DriveMap& drive() const { return drive_; }
+
+  // Open `name` under `number` in the mode of the first letter of `mode`
+  // ("O", "I", "A", "B", either case).
+  void open(int number, std::string_view name, std::string_view mode, Step step);
+  void open(int number, std::string_view name, Mode mode, Step step);
+  // Byte access for reading only; a missing file reads as empty and is not
+  // created (a missing directory still fails).
+  void open_read_only(int number, std::string_view name, Step step);
+  // Close; a number that is not open is ignored. Flushes buffered writes.
+  void close(int number, Step step = Step::console_call);
+  // Close every open file, ignoring failures (restart and program end).
+  void close_all() noexcept;
+  bool is_open(int number) const;
+
+  void write(int number, std::string_view text, Step step);
+  void write_line_end(int number, Step step);
+  void write_number(int number, long long n, Step step);
+  // Flush buffered writes and fsync the file.
+  void sync(int number, Step step);
+
+  // One field: leading spaces dropped, quotes honoured, up to a comma or a
+  // line end; at most 255 bytes kept (the rest up to the terminator is
+  // skipped). No data left, or data ending inside a field: code 62.
+  std::string read_field(int number, Step step);
+  // One whole line up to CR (the CR and the LFs after it consumed).
+  std::string read_line(int number, Step step);
+  // Input: no data left or next byte Ctrl-Z. Bytes: position reached the
+  // length the file had when opened.
+  bool at_end(int number, Step step);
+  // Byte access: up to n bytes from the position.
+  std::string read_bytes(int number, std::size_t n, Step step);
+  void seek(int number, std::int64_t position, Step step);
+  std::int64_t position(int number, Step step) const;
+  std::int64_t length(int number, Step step);
+
+  // Delete; `*` and `?` wildcards and a trailing backslash or colon select
+  // several files. No match: code 53; empty name: code 5.
+  void remove(std::string_view name, Step step);
+  // Rename over an existing file and fsync the directory.
+  void rename(std::string_view from, std::string_view to, Step step);
+  bool exists(std::string_view name) const;
+
+  void set_fault_injector(FaultInjector injector) { injector_ = std::move(injector); }
+
+  struct OpenFile;  // defined in Files.cpp
+
+ private:
+  OpenFile& file(int number, Step step) const;
+
+  DriveMap drive_;
+  std::unique_ptr<OpenFile> files_[kMaxFileNumber + 1];
+  FaultInjector injector_;
+};
+
+// The failure code for an errno value met by `op` on `path`.
+Code code_for_errno(int err, FileOp op, const std::filesystem::path& path);
+
+}  // namespace console

@@ -1,0 +1,52 @@
+// A terminal for tests and benchmarks: keys come from a script, frames are
+// counted, nothing is shown.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/Terminal.h"
+
+namespace console {
+
+// Thrown when a test's program waits for a key its script does not have.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("headless terminal: no scripted key left") {}
+};
+
+class HeadlessTerminal : public Terminal {
+ public:
+  void draw(const Screen&) override { ++frames_; }
+  std::optional<Key> read_key(int timeout_ms) override;
+  void beep() override { ++bells_; }
+  bool take_break_request() override;
+
+  // Script keys: each byte of `text` as a character key.
+  void type(std::string_view text);
+  void press(Key key) { keys_.push_back(key); }
+  // Ask for the break now (as Ctrl-C would).
+  void press_break() { break_requested_ = true; }
+
+  int frames() const { return frames_; }
+  int bells() const { return bells_; }
+  std::size_t keys_left() const { return keys_.size(); }
+
+  // Scan codes of common keys.
+  static constexpr Key f1{0, 59};
+  static constexpr Key left{0, 75};
+  static constexpr Key right{0, 77};
+  static constexpr Key up{0, 72};
+  static constexpr Key down{0, 80};
+  static constexpr Key enter{13, 28};
+  static constexpr Key escape{27, 1};
+  static constexpr Key backspace{8, 14};
+
+ private:
+  std::deque<Key> keys_;
+  bool break_requested_ = false;
+  int frames_ = 0;
+  int bells_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,49 @@
+#include "formats/DialList.h"
+
+namespace formats {
+
+namespace {
+const std::string kTrailer(45, ' ');
+const std::string kEndMarker = std::string(41, ' ') + std::string(4, '\0');
+}  // namespace
+
+std::string dial_entry_body(char class_byte, std::string_view name, std::string_view number) {
+  std::string e;
+  e.reserve(kDialEntrySize);
+  e.push_back('\0');
+  e.push_back(class_byte);
+  e.append(name);
+  if (name.size() < kDialNameMax) e.append(kDialNameMax - name.size(), ' ');
+  e.push_back('\0');
+  e.append(number);
+  e.push_back('\0');
+  if (number.size() < kDialNumberMax) e.append(kDialNumberMax - number.size(), ' ');
+  e.append(42, ' ');
+  return e;
+}
+
+void DialListWriter::create(std::string_view dos_name, console::Step step) {
+  files_.open(number_, dos_name, console::Mode::output, step);
+}
+
+void DialListWriter::append_entry(char class_byte, std::string_view name, std::string_view number,
+                                  bool last, console::Step step) {
+  std::string e = dial_entry_body(class_byte, name, number);
+  e.append(last ? kEndMarker : kTrailer);
+  files_.write(number_, e, step);
+}
+
+void DialListWriter::write_entry_body(char class_byte, std::string_view name,
+                                      std::string_view number, console::Step step) {
+  files_.write(number_, dial_entry_body(class_byte, name, number), step);
+}
+
+void DialListWriter::write_trailer(console::Step step) { files_.write(number_, kTrailer, step); }
+
+void DialListWriter::write_end_marker(console::Step step) {
+  files_.write(number_, kEndMarker, step);
+}
+
+void DialListWriter::close(console::Step step) { files_.close(number_, step); }
+
+}  // namespace formats

@@ -1,0 +1,32 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "console/terminal/NcursesTerminal.h"
+#include "shell/Args.h"
+#include "shell/Program.h"
+
+int main(int argc, char** argv) {
+  shell::Args args = shell::parse_args({argv + 1, argv + argc}, std::filesystem::current_path());
+  if (!args.error.empty()) {
+    std::cerr << "teldrop: " << args.error << "\nTry 'teldrop --help' for more information.\n";
+    return console::exit_status::usage;
+  }
+  if (args.help) {
+    std::cout << shell::help_text();
+    return 0;
+  }
+  if (args.version) {
+    std::cout << shell::version_text();
+    return 0;
+  }
+  return console::run_in_terminal([&](console::Console& con) {
+    console::Files files{console::DriveMap(args.drive)};
+    tools::Context ctx{con, files};
+    int status = shell::run_program(ctx);
+    files.close_all();
+    return status;
+  });
+}

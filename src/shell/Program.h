@@ -1,0 +1,22 @@
+// Program entry, main screen and key loop, exit screen, and the restart
+// after a failure.
+#pragma once
+
+#include "console/Console.h"
+#include "tools/Context.h"
+
+namespace shell {
+
+// Program start: draws the main screen and runs the key loop, handing every
+// failure to the error handler, until the program ends. Returns the exit
+// status. (A headless script that runs out of keys lets ScriptExhausted out.)
+int run_program(tools::Context& ctx);
+
+// The main screen, rows 1-24, in its colours; leaves the normal colours set.
+void draw_main_screen(console::Console& con);
+
+// The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2, then
+// the program ends (throws console::ProgramEnd with status 0).
+[[noreturn]] void exit_screen(console::Console& con);
+
+}  // namespace shell

@@ -1,0 +1,7 @@
+#include "tools/convert/MasterListConverter.h"
+
+namespace tools::convert {
+
+void run_master(Context&) {}
+
+}  // namespace tools::convert

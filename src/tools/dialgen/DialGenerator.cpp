@@ -1,0 +1,7 @@
+#include "tools/dialgen/DialGenerator.h"
+
+namespace tools::dialgen {
+
+void run(Context&) {}
+
+}  // namespace tools::dialgen

@@ -1,0 +1,7 @@
+#include "tools/harvest/Harvester.h"
+
+namespace tools::harvest {
+
+void run(Context&) {}
+
+}  // namespace tools::harvest

@@ -1,0 +1,7 @@
+#include "tools/report/ReportPrinter.h"
+
+namespace tools::report {
+
+void run(Context&) {}
+
+}  // namespace tools::report
