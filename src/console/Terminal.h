@@ -30,6 +30,9 @@ class Terminal {
   virtual void beep() = 0;
   // True once after the user asked to break the program (Ctrl-C).
   virtual bool take_break_request() { return false; }
+  // Once after a signal that must end the program arrived (SIGTERM,
+  // SIGHUP, ...): its number; 0 when none is pending.
+  virtual int take_end_signal() { return 0; }
 };
 
 }  // namespace console
