@@ -1,7 +1,104 @@
+// The report printer: MASTER.FIL, nine fields at a time, into REPORT.TXT.
+//
+// It streams: one master record is held at a time, and each record block is
+// built as one text and handed to the file layer in one write. Page and
+// record numbers are 32-bit, so a master file of any realistic length is
+// printed without an overflow.
+//
+// It checks nothing itself: every failure passes to the error handler, with
+// one exception. When reading a record runs out of data at the end of
+// MASTER.FIL (an incomplete last record, an empty last line), the handler
+// recovers in place and the report goes on at its normal end.
 #include "tools/report/ReportPrinter.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "tools/report/ReportLayout.h"
 
 namespace tools::report {
 
-void run(Context&) {}
+namespace {
+
+using console::Step;
+
+constexpr std::string_view kMasterName = "C:\\TELDROP\\MASTER.FIL";
+constexpr std::string_view kReportName = "C:\\TELDROP\\REPORT.TXT";
+constexpr int kMasterFile = 1;
+constexpr int kReportFile = 2;
+
+// Raise a page or record number by one; past the 32-bit range: overflow.
+void raise(std::int32_t& counter) {
+  if (counter == std::numeric_limits<std::int32_t>::max()) {
+    throw console::Failure(console::Code::overflow, Step::report_count);
+  }
+  ++counter;
+}
+
+// True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
+bool master_at_end(Context& ctx) { return ctx.files.at_end(kMasterFile, Step::report_read_record); }
+
+// Read the next nine fields into `record`. False when the read ran out of
+// data and the error handler turned that into the report's normal end.
+bool read_record(Context& ctx, MasterRecord& record) {
+  try {
+    for (std::string& field : record) {
+      field = ctx.files.read_field(kMasterFile, Step::report_read_record);
+    }
+    return true;
+  } catch (const console::Failure& failure) {
+    if (failure.step() != Step::report_read_record || !ctx.recover_in_place(failure)) throw;
+    return false;
+  }
+}
+
+// Pages of up to six record blocks until MASTER.FIL is at its end.
+void write_pages(Context& ctx) {
+  std::int32_t page = 0;
+  std::int32_t record = 0;
+  MasterRecord fields;
+  std::string text;
+  while (!master_at_end(ctx)) {
+    raise(page);
+    text.clear();
+    append_page_header(text, page, ctx.clock());
+    ctx.files.write(kReportFile, text, Step::report_write);
+    for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
+      raise(record);
+      if (!read_record(ctx, fields)) return;
+      text.clear();
+      append_record_block(text, record, fields);
+      const bool done = master_at_end(ctx);
+      if (!done && on_page == kRecordsPerPage) append_page_break(text);
+      ctx.files.write(kReportFile, text, Step::report_write);
+      if (done) return;
+    }
+  }
+}
+
+}  // namespace
+
+void run(Context& ctx) {
+  console::Console& con = ctx.con;
+  set_normal_colours(con);
+  con.clear();
+  con.line_end();
+  con.print_line("Writing report file C:\\TELDROP\\REPORT.TXT.");
+
+  ctx.files.open(kMasterFile, kMasterName, console::Mode::input, Step::report_open_master);
+  ctx.files.open(kReportFile, kReportName, console::Mode::output, Step::report_create_report);
+  write_pages(ctx);
+  ctx.files.close(kMasterFile, Step::report_close);
+  ctx.files.close(kReportFile, Step::report_close);
+
+  con.line_end();
+  con.print_line("......Report Done!......");
+  con.beep();
+  con.line_end();
+  con.print_line("Press 'Y' to Continue.");
+  con.wait_for_yes();
+}
 
 }  // namespace tools::report
