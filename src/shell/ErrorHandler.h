@@ -1,12 +1,16 @@
 // The one error handler: turns a failure into its message on the red error
 // screen and decides whether the program ends, restarts at the main screen,
 // or (the report's end of data) lets the report finish normally.
+//
+// A failure is matched first by its step (the named operations, each with
+// its own message), then by its failure code, and otherwise gets the
+// general "Unexpected Error" block, which ends the program.
 #pragma once
 
 #include <string>
 
-#include "console/Console.h"
 #include "console/Failure.h"
+#include "tools/Context.h"
 
 namespace shell {
 
@@ -16,11 +20,13 @@ enum class Outcome {
   report_end,   // the report printer continues at its normal end
 };
 
-// The message the handler prints for a failure ("" for the report's end).
-std::string failure_message(const console::Failure& failure);
+// True for the one failure that is handled where it stands: the report
+// printer reading past the end of MASTER.FIL.
+bool recovers_in_place(const console::Failure& failure);
 
-// Handle a failure on the console: red screen, two beeps, message, then the
-// restart prompt (waits for Y or y) or the end. Returns what follows.
-Outcome handle_failure(console::Console& con, const console::Failure& failure);
+// Handle a failure on the console: red screen with magenta border, two
+// beeps, the message, then the restart prompt (waits for Y or y), the end,
+// or the report's end of data. Returns what follows.
+Outcome handle_failure(tools::Context& ctx, const console::Failure& failure);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "console/Console.h"
 #include "console/Failure.h"
@@ -28,6 +29,9 @@ struct Context {
   // The class byte written last by either list converter since the program
   // started; '\0' while none has been written.
   char remembered_class = '\0';
+  // The typed list converter's current number, two spaces and name, for the
+  // error handler's "Error in format of TYPED.LST see: " message.
+  std::string typed_list_fields;
   // The error handler's in-place recovery: true when it has handled the
   // failure where it stands (the report's end of data) and the tool goes on
   // at its normal end; false when the tool must let the failure pass.
