@@ -1,7 +1,152 @@
+// Master list converter: MASTER.FIL -> WORKZ.FIL (consecutive duplicates
+// dropped) -> FAXPHONE.LST (one dial list entry per master record).
+//
+// Invariants:
+//  - WORKZ.FIL holds whole master lines, unchanged, each ended by CR LF, in
+//    master file order; of each run of consecutive lines with the same FAX #
+//    (the text before the first comma) only the first is kept.
+//  - FAXPHONE.LST gets no line ends: entries, trailers and the end marker
+//    only, through the shared dial list writer.
+//  - The class byte of every entry written is remembered in the context, so
+//    a later FAX # shorter than 8 characters (in either converter) repeats it.
 #include "tools/convert/MasterListConverter.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/DialList.h"
 
 namespace tools::convert {
 
-void run_master(Context&) {}
+namespace {
+
+using console::Mode;
+using console::Step;
+
+constexpr std::string_view kMasterFile = "C:\\TELDROP\\MASTER.FIL";
+constexpr std::string_view kWorkFile = "C:\\TELDROP\\WORKZ.FIL";
+constexpr std::string_view kListFile = "C:\\TELDROP\\FAXPHONE.LST";
+
+constexpr std::size_t kMaxNumber = 20;  // longer FAX # fields keep their last 20
+constexpr std::size_t kLocalNumberLength = 8;
+
+// Master record fields by position (FAX #, DATE, TIME, BAUD, FAX ID,
+// CONNECT, STATUS, NAME, AD(s)).
+constexpr int kFields = 9;
+constexpr int kFaxNumber = 0;
+constexpr int kFaxId = 4;
+constexpr int kName = 7;
+
+// The duplicate key of a master line: its FAX # field, the text before the
+// first comma (the whole line when it has none).
+std::string_view duplicate_key(std::string_view line) {
+  return line.substr(0, line.find(','));
+}
+
+// Copy MASTER.FIL (file 1) to WORKZ.FIL (file 2), dropping every line whose
+// key equals the key of the line held before it.
+void remove_duplicates(console::Files& files) {
+  std::string pending = files.read_line(1, Step::mconv_read_first_line);
+  std::optional<std::string> last_written_key;
+  auto write_pending = [&] {
+    files.write(2, pending, Step::mconv_write_workz);
+    files.write_line_end(2, Step::mconv_write_workz);
+    last_written_key = std::string(duplicate_key(pending));
+  };
+  while (!files.at_end(1, Step::mconv_read_line)) {
+    std::string line = files.read_line(1, Step::mconv_read_line);
+    if (duplicate_key(line) == duplicate_key(pending)) continue;
+    write_pending();
+    pending = std::move(line);
+  }
+  if (!last_written_key || *last_written_key != duplicate_key(pending)) write_pending();
+}
+
+// The entry name: NAME, or FAX ID when NAME is exactly "NAME", "NAME" when
+// that is empty; cut to the 42 bytes of the name field.
+std::string entry_name(const std::array<std::string, kFields>& record) {
+  std::string name = record[kName] == "NAME" ? record[kFaxId] : record[kName];
+  if (name.empty()) name = "NAME";
+  if (name.size() > formats::kDialNameMax) name.resize(formats::kDialNameMax);
+  return name;
+}
+
+// The class byte: "2" for a long-distance FAX #, "1" for a local one of
+// exactly 8 characters; a shorter one repeats the class written last, or
+// gets "1" when none has been written since the program started.
+char class_byte(std::string_view fax_number, char remembered) {
+  if (fax_number.size() > kLocalNumberLength) return '2';
+  if (fax_number.size() == kLocalNumberLength) return '1';
+  return remembered != '\0' ? remembered : '1';
+}
+
+// Show the record being converted on row 10, wiping the tail of a longer
+// number shown before.
+void show_working(console::Console& con, std::string_view fax_number) {
+  con.place_cursor(10, 1);
+  con.print(std::string("........ WORKING .........").append(fax_number).append("         "));
+  con.line_end();
+}
+
+// Write one dial list entry per record of WORKZ.FIL (file 1) to the list
+// (file 2), then the end marker.
+void write_entries(Context& ctx, formats::DialListWriter& list) {
+  console::Files& files = ctx.files;
+  while (!files.at_end(1, Step::mconv_read_record)) {
+    std::array<std::string, kFields> record;
+    for (std::string& field : record) field = files.read_field(1, Step::mconv_read_record);
+    const std::string& fax_number = record[kFaxNumber];
+    show_working(ctx.con, fax_number);
+
+    const char cls = class_byte(fax_number, ctx.remembered_class);
+    std::string_view number = fax_number;
+    if (number.size() > kMaxNumber) number = number.substr(number.size() - kMaxNumber);
+    list.write_entry_body(cls, entry_name(record), number, Step::mconv_write_entry);
+    ctx.remembered_class = cls;
+
+    if (files.at_end(1, Step::mconv_read_record)) break;
+    list.write_trailer(Step::mconv_write_entry);
+  }
+  list.write_end_marker(Step::mconv_write_entry);
+}
+
+}  // namespace
+
+void run_master(Context& ctx) {
+  console::Console& con = ctx.con;
+  console::Files& files = ctx.files;
+
+  files.open(1, kMasterFile, Mode::input, Step::mconv_open_master);
+  set_normal_colours(con);
+  con.clear();
+  files.open(2, kWorkFile, Mode::output, Step::mconv_create_workz);
+  con.line_end();
+  con.print_line(".....Deleting Duplicates!.......");
+
+  remove_duplicates(files);
+  files.close(1, Step::mconv_close);
+  files.close(2, Step::mconv_close);
+  con.line_end();
+  con.print_line(".....Finished deleting duplicates!.......");
+
+  files.open(1, kWorkFile, Mode::input, Step::mconv_open_workz);
+  formats::DialListWriter list(files, 2);
+  list.create(kListFile, Step::mconv_create_list);
+  write_entries(ctx, list);
+  files.close(1, Step::mconv_close);
+  list.close(Step::mconv_close);
+  files.remove(kWorkFile, Step::mconv_delete_workz);
+
+  con.line_end();
+  con.print_line(".............DONE!...........");
+  con.line_end();
+  con.print_line("You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
+  con.beep();
+  con.line_end();
+  con.print_line("Press 'Y' to Continue.");
+  con.wait_for_yes();
+}
 
 }  // namespace tools::convert
