@@ -25,7 +25,11 @@ class Console {
   explicit Console(Terminal& terminal);
   Console(Terminal& terminal, Options options);
 
-  Screen& screen() { return screen_; }
+  // The model; the non-const access counts as a change to be presented.
+  Screen& screen() {
+    dirty_ = true;
+    return screen_;
+  }
   const Screen& screen() const { return screen_; }
   Terminal& terminal() { return terminal_; }
 
@@ -44,6 +48,8 @@ class Console {
   // Queue one tone of about 800 Hz for 0.247 s; returns at once.
   void beep();
   int beeps_sounded() const { return beeps_; }
+  // When the last queued tone will have played.
+  std::chrono::steady_clock::time_point tones_end() const { return tones_end_; }
   // Program end: wait until queued tones have played.
   void wait_tones();
 
@@ -67,14 +73,22 @@ class Console {
   void present();
 
  private:
-  void before_output();
+  // How many output operations pass between two looks at the clock.
+  static constexpr unsigned kOpsPerClockCheck = 16;
+
+  void check_end_signal();
+  void before_print();
   void after_output();
+  void sound_printed_beeps();
   void drop_waiting_keys();
+  std::string next_key();
+  void erase_typed_char();
 
   Screen screen_;
   Terminal& terminal_;
   Options options_;
   bool break_requested_ = false;
+  bool dirty_ = true;
   int beeps_ = 0;
   unsigned ops_since_clock_check_ = 0;
   std::chrono::steady_clock::time_point last_frame_{};

@@ -21,12 +21,15 @@ class HeadlessTerminal : public Terminal {
   std::optional<Key> read_key(int timeout_ms) override;
   void beep() override { ++bells_; }
   bool take_break_request() override;
+  int take_end_signal() override;
 
   // Script keys: each byte of `text` as a character key.
   void type(std::string_view text);
   void press(Key key) { keys_.push_back(key); }
   // Ask for the break now (as Ctrl-C would).
   void press_break() { break_requested_ = true; }
+  // Deliver a signal that ends the program (as SIGTERM would).
+  void send_signal(int sig) { end_signal_ = sig; }
 
   int frames() const { return frames_; }
   int bells() const { return bells_; }
@@ -45,6 +48,7 @@ class HeadlessTerminal : public Terminal {
  private:
   std::deque<Key> keys_;
   bool break_requested_ = false;
+  int end_signal_ = 0;
   int frames_ = 0;
   int bells_ = 0;
 };

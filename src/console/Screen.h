@@ -11,7 +11,10 @@
 //    attribute; row 25 is never scrolled;
 //  - "wrap pending": output whose last character lands in row 24 column 80
 //    leaves the cursor there and holds the scroll back until the next
-//    character or line end; placing the cursor or clearing resets it.
+//    character or line end; placing the cursor or clearing resets it;
+//  - the cursor is always on the screen (rows 1..25, columns 1..80). Only
+//    place_cursor() puts it on row 25; the next character written from there
+//    is first brought into the print area by a line end (scroll, row 24).
 #pragma once
 
 #include <array>
@@ -78,15 +81,24 @@ class Screen {
   void set_cursor_visible(bool on) { cursor_visible_ = on; }
 
   // Test helpers: a row's characters (trailing blanks kept), and a text dump
-  // of the whole screen, one line per row.
+  // of the whole screen, one line per row headed by its number (bytes outside
+  // printable ASCII shown as '.').
   std::string row_text(int row) const;
   std::string dump() const;
+  // The attributes of a row as two hex digits per cell.
+  std::string row_attrs(int row) const;
 
   bool operator==(const Screen&) const = default;
 
  private:
+  void output(std::string_view text);
+  void put_code(std::uint8_t ch, bool last_of_output);
   void put_char(std::uint8_t ch, bool last_of_output);
+  void tab(bool last_of_output);
+  void move_cursor(std::uint8_t code);
   void perform_pending_wrap();
+  void next_row();
+  Cell& cell(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
 
   std::array<Cell, kRows * kCols> cells_{};
   std::uint8_t attr_ = 0x07;

@@ -1,0 +1,219 @@
+// The console: every screen operation goes into the model at once; the
+// terminal is sent a frame at most every frame_interval while output runs
+// (the clock is read only every few operations), and always before a key is
+// polled or awaited, so what the user sees is never behind what they answer.
+//
+// The break request is looked at only when text, a number or a line end is
+// printed; a pending end signal is looked at by every output operation and
+// every key poll or wait.
+#include "console/Console.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "console/Failure.h"
+
+namespace console {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+// One tone: 144 ticks of the PC timer clock divided by 2048.
+constexpr auto kToneLength = std::chrono::milliseconds(247);
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kScanLeft = 75;
+constexpr std::size_t kMaxLine = 255;
+
+// The key poll's text for a keystroke: its character, or NUL and the scan code.
+std::string key_text(Key key) {
+  if (key.ch != 0) return std::string(1, static_cast<char>(key.ch));
+  return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+}  // namespace
+
+Console::Console(Terminal& terminal) : Console(terminal, Options{}) {}
+
+Console::Console(Terminal& terminal, Options options) : terminal_(terminal), options_(options) {}
+
+void Console::set_colours(std::optional<int> fg, std::optional<int> bg, std::optional<int> border) {
+  check_end_signal();
+  screen_.set_colours(fg, bg, border);
+  after_output();
+}
+
+void Console::clear() {
+  check_end_signal();
+  screen_.clear();
+  after_output();
+}
+
+void Console::place_cursor(std::optional<int> row, std::optional<int> col) {
+  check_end_signal();
+  screen_.place_cursor(row, col);
+  after_output();
+}
+
+void Console::print(std::string_view text) {
+  before_print();
+  screen_.print(text);
+  sound_printed_beeps();
+  after_output();
+}
+
+void Console::print_number(long long n) {
+  before_print();
+  screen_.print_number(n);
+  after_output();
+}
+
+void Console::line_end() {
+  before_print();
+  screen_.line_end();
+  after_output();
+}
+
+void Console::print_line(std::string_view text) {
+  print(text);
+  line_end();
+}
+
+void Console::beep() {
+  const auto now = steady_clock::now();
+  tones_end_ = std::max(now, tones_end_) + kToneLength;
+  terminal_.beep();
+  ++beeps_;
+}
+
+void Console::wait_tones() {
+  if (!options_.sound_tones_in_real_time || steady_clock::now() >= tones_end_) return;
+  present();
+  std::this_thread::sleep_until(tones_end_);
+}
+
+std::string Console::key_poll() {
+  check_end_signal();
+  if (dirty_) present();
+  const std::optional<Key> key = terminal_.read_key(0);
+  return key ? key_text(*key) : std::string();
+}
+
+std::string Console::wait_key() {
+  check_end_signal();
+  present();
+  return next_key();
+}
+
+void Console::wait_for_yes() {
+  for (;;) {
+    const std::string key = wait_key();
+    if (key == "Y" || key == "y") return;
+  }
+}
+
+std::string Console::line_input(std::string_view prompt, bool suppress_question,
+                                bool suppress_line_end) {
+  // Line input does not look at the break request: it neither prints
+  // through print() nor ends the program on it.
+  check_end_signal();
+  screen_.print_unfitted(prompt);
+  if (!suppress_question) screen_.print_unfitted("? ");
+  sound_printed_beeps();
+  after_output();
+
+  struct CursorShown {
+    Screen& screen;
+    explicit CursorShown(Screen& s) : screen(s) { screen.set_cursor_visible(true); }
+    ~CursorShown() { screen.set_cursor_visible(false); }
+  };
+  std::string line;
+  {
+    CursorShown shown(screen_);
+    dirty_ = true;
+    for (;;) {
+      present();
+      const std::string key = next_key();
+      const auto ch = static_cast<std::uint8_t>(key[0]);
+      const bool left_arrow = key.size() == 2 && static_cast<std::uint8_t>(key[1]) == kScanLeft;
+      if (ch == kEnter) break;
+      if (ch == kBackspace || left_arrow) {
+        if (!line.empty()) {
+          erase_typed_char();
+          line.pop_back();
+        }
+      } else if (ch == kEscape) {
+        for (; !line.empty(); line.pop_back()) erase_typed_char();
+      } else if (line.size() < kMaxLine) {
+        line += static_cast<char>(ch);
+        screen_.print_unfitted(std::string_view(&line.back(), 1));
+        sound_printed_beeps();
+      }
+      dirty_ = true;
+    }
+  }
+  dirty_ = true;
+  if (!suppress_line_end) screen_.line_end();
+  after_output();
+  return line;
+}
+
+void Console::present() {
+  terminal_.draw(screen_);
+  dirty_ = false;
+  ops_since_clock_check_ = 0;
+  last_frame_ = steady_clock::now();
+}
+
+void Console::check_end_signal() {
+  if (const int sig = terminal_.take_end_signal(); sig != 0) {
+    throw ProgramEnd{exit_status::signal_base + sig};
+  }
+}
+
+void Console::before_print() {
+  check_end_signal();
+  if (terminal_.take_break_request()) break_requested_ = true;
+  if (!break_requested_) return;
+  break_requested_ = false;
+  drop_waiting_keys();
+  throw ProgramEnd{exit_status::signal_base + 2};  // as SIGINT: 130
+}
+
+void Console::after_output() {
+  dirty_ = true;
+  if (++ops_since_clock_check_ < kOpsPerClockCheck) return;
+  ops_since_clock_check_ = 0;
+  if (steady_clock::now() - last_frame_ >= options_.frame_interval) present();
+}
+
+void Console::sound_printed_beeps() {
+  for (int n = screen_.take_beeps(); n > 0; --n) beep();
+}
+
+void Console::drop_waiting_keys() {
+  while (terminal_.read_key(0)) {
+  }
+}
+
+std::string Console::next_key() {
+  // The terminal may come back without a key (a signal woke it); look for
+  // an end signal and wait again.
+  for (;;) {
+    if (const std::optional<Key> key = terminal_.read_key(-1)) return key_text(*key);
+    check_end_signal();
+  }
+}
+
+void Console::erase_typed_char() {
+  // Cursor one cell left (across a row start), a space, one cell left again;
+  // three outputs, so a space landing in row 24 column 80 never scrolls.
+  screen_.print_unfitted("\x1d");
+  screen_.print_unfitted(" ");
+  screen_.print_unfitted("\x1d");
+}
+
+}  // namespace console
