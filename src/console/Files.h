@@ -100,6 +100,16 @@ class Files {
 
  private:
   OpenFile& file(int number, Step step) const;
+  // The injected errno for `op` on `path`, 0 when none.
+  int fault(FileOp op, const std::filesystem::path& path) const;
+  // Hand buffered writes to the system; a short or failed write breaks the
+  // file for good.
+  void flush(OpenFile& f, Step step);
+  // Flush every other open file that is the same file as `f`, so a read sees
+  // what was written; drop read caches that a flush made stale.
+  void flush_same_file(const OpenFile& f, Step step);
+  void after_flush(const OpenFile& writer);
+  bool fill_input(OpenFile& f, Step step);
 
   DriveMap drive_;
   std::unique_ptr<OpenFile> files_[kMaxFileNumber + 1];
@@ -108,5 +118,13 @@ class Files {
 
 // The failure code for an errno value met by `op` on `path`.
 Code code_for_errno(int err, FileOp op, const std::filesystem::path& path);
+
+// A DOS name with a to z upper-cased.
+std::string dos_upper(std::string_view name);
+// True for a name on a drive other than C: ("D:\X").
+bool names_other_drive(std::string_view name);
+// DOS wildcard match without regard to case: * any run, ? one character;
+// "NAME.*" also matches NAME without an extension.
+bool dos_name_matches(std::string_view pattern, std::string_view name);
 
 }  // namespace console
