@@ -31,7 +31,7 @@ struct Context {
   char remembered_class = '\0';
   // The typed list converter's current number, two spaces and name, for the
   // error handler's "Error in format of TYPED.LST see: " message.
-  std::string typed_list_fields;
+  std::string typed_list_fields{};
   // The error handler's in-place recovery: true when it has handled the
   // failure where it stands (the report's end of data) and the tool goes on
   // at its normal end; false when the tool must let the failure pass.
