@@ -1,0 +1,30 @@
+#include "formats/SendRecord.h"
+
+#include "console/Numbers.h"
+
+namespace formats {
+
+SendRecord read_send_record(console::Files& files, int number, console::Step step) {
+  SendRecord record;
+  for (std::string& f : record.fields) f = files.read_field(number, step);
+  return record;
+}
+
+double baud_value(const SendRecord& record) { return console::numeric_value(record.baud()); }
+
+std::string normalise_fax_number(std::string_view fax) {
+  std::string out;
+  if (fax.size() > 20) {
+    out.assign(fax.substr(fax.size() - 20));
+  } else if (fax.size() == 7) {
+    out.assign(fax.substr(0, 3));
+    out.push_back('-');
+    out.append(fax.substr(3));
+  } else {
+    out.assign(fax);
+  }
+  if (out.size() >= 4 && out[3] == ' ') out[3] = '-';
+  return out;
+}
+
+}  // namespace formats

@@ -1,0 +1,48 @@
+// Send record: 15 consecutive fields of the converted send log (WORKY.FIL),
+// read with the field reader. Records are found by position alone: the
+// field reader does not see line ends, so a line of 14 or 16 fields shifts
+// every later record.
+//
+// Fields by 1-based position (those the harvester does not read are kept
+// but have no accessor): 1 DATE, 2 TIME, 3 AD(s), 7 BAUD, 8 FAX ID,
+// 9 STATUS, 12 CONNECT, 13 NAME, 15 FAX #.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/Files.h"
+
+namespace formats {
+
+inline constexpr int kSendFields = 15;
+
+struct SendRecord {
+  std::array<std::string, kSendFields> fields;
+
+  // Field by 1-based position.
+  const std::string& field(int position) const { return fields[position - 1]; }
+  const std::string& date() const { return field(1); }
+  const std::string& time() const { return field(2); }
+  const std::string& ads() const { return field(3); }
+  const std::string& baud() const { return field(7); }
+  const std::string& fax_id() const { return field(8); }
+  const std::string& status() const { return field(9); }
+  const std::string& connect() const { return field(12); }
+  const std::string& name() const { return field(13); }
+  const std::string& fax_number() const { return field(15); }
+};
+
+// Read the next 15 fields of file `number` (opened for input). The data
+// ending before the 15th field fails with code 62 under `step`.
+SendRecord read_send_record(console::Files& files, int number, console::Step step);
+
+// The numeric value of the BAUD field (text-to-number rule; no number is 0).
+double baud_value(const SendRecord& record);
+
+// FAX # as the master file keeps it: 7 characters become ddd-dddd, more
+// than 20 keep their last 20; then a space in the fourth place becomes "-".
+std::string normalise_fax_number(std::string_view fax);
+
+}  // namespace formats

@@ -1,0 +1,205 @@
+// Send log conversion.
+//
+// Design: the walk conceptually converts one byte per step and redraws the
+// progress line with the next spinner pattern at every step; a 50 MB log is
+// millions of steps. Instead the log is read in blocks of kBlock bytes
+// through the byte access of the file layer, each block is converted in one
+// pass (LogConverter) and written to WORKC.FIL in one write, and the
+// progress line is redrawn once per block with the pattern of the last step
+// done. The screen model therefore always holds exactly what a redraw per
+// step would have left at that step, and frames taken during the walk show
+// the spinner moving. WORKC.FIL is then read back in blocks and split into
+// whole lines (WORKC.FIL holds CR and LF only as CR LF pairs, so a line is
+// the text up to a CR, exactly as the line reader returns it); the blanked
+// lines go to WORKY.FIL in large writes.
+//
+// The log is opened read-only and never written: a missing FAXSEND.LOG in
+// an existing C:\QL2FAX reads as empty and is not created.
+#include "tools/harvest/LogConversion.h"
+
+#include <array>
+#include <cstring>
+
+#include "tools/harvest/Paths.h"
+#include "tools/harvest/Spinner.h"
+
+namespace tools::harvest {
+
+namespace {
+
+using console::Mode;
+using console::Step;
+
+constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::string_view kConverting = ".......... Converting File ..... Please be patient! ";
+// The same message without its trailing space and 13 spaces: 64 characters,
+// covering the 61-character progress line.
+constexpr std::string_view kConverted =
+    ".......... Converting File ..... Please be patient!             ";
+constexpr std::size_t kLongLine = 120;
+
+constexpr std::array<char, 256> make_table() {
+  std::array<char, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const bool kept = b == ' ' || b == '-' || b == '.' || (b >= '0' && b <= ':') ||
+                      (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    t[b] = kept ? static_cast<char>(b) : ' ';
+  }
+  t['\t'] = ',';
+  return t;
+}
+constexpr std::array<char, 256> kTable = make_table();
+
+void show_progress(console::Console& con, int row, std::int64_t steps) {
+  con.place_cursor(row, 1);
+  con.print(kConverting);
+  con.print(spinner_pattern(phase_of_step(steps)));
+  con.line_end();
+}
+
+// WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
+// CR LF (a last line without a line end gets one).
+void blank_long_lines(console::Files& files) {
+  files.open_read_only(kFile1, kWorkCName, Step::harvest_open_workc);
+  files.open(kFile2, kWorkYName, Mode::output, Step::harvest_create_worky);
+  std::string out;        // finished lines, then the line being taken
+  std::size_t line = 0;   // where the line being taken starts in `out`
+  bool after_cr = false;  // LFs after a CR are consumed, even across blocks
+  for (;;) {
+    const std::string block = files.read_bytes(kFile1, kBlock, Step::harvest_read_workc);
+    if (block.empty()) break;
+    std::size_t i = 0;
+    while (i < block.size()) {
+      if (after_cr) {
+        while (i < block.size() && block[i] == '\n') ++i;
+        if (i == block.size()) break;
+        after_cr = false;
+      }
+      const void* cr = std::memchr(block.data() + i, '\r', block.size() - i);
+      const std::size_t end =
+          cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block.data()) : block.size();
+      out.append(block, i, end - i);
+      i = end;
+      if (cr) {
+        blank_long_line(out.data() + line, out.size() - line);
+        out.append("\r\n");
+        line = out.size();
+        after_cr = true;
+        ++i;
+      }
+    }
+    if (line >= kBlock) {
+      files.write(kFile2, std::string_view(out).substr(0, line), Step::harvest_write_worky);
+      out.erase(0, line);
+      line = 0;
+    }
+  }
+  if (out.size() > line) {
+    blank_long_line(out.data() + line, out.size() - line);
+    out.append("\r\n");
+  }
+  if (!out.empty()) files.write(kFile2, out, Step::harvest_write_worky);
+  files.close(kFile1, Step::harvest_close_conversion);
+  files.close(kFile2, Step::harvest_close_conversion);
+}
+
+}  // namespace
+
+char substitute_log_byte(unsigned char byte) { return kTable[byte]; }
+
+void LogConverter::feed(std::string_view in, std::string& out) {
+  const std::size_t n = in.size();
+  const std::size_t start = out.size();
+  out.resize(start + n + 1);
+  char* o = out.data() + start;
+  std::size_t i = 0;
+  if (cr_held_ && n > 0) {
+    cr_held_ = false;
+    ++steps_;
+    if (in[0] == '\n') {
+      *o++ = '\r';
+      *o++ = '\n';
+      i = 1;
+    } else {
+      *o++ = ' ';
+    }
+  }
+  const std::size_t first = i;
+  std::int64_t pairs = 0;
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c != '\r') {
+      *o++ = kTable[c];
+    } else if (i + 1 == n) {
+      cr_held_ = true;  // what follows is in the next block
+      break;
+    } else if (in[i + 1] == '\n') {
+      *o++ = '\r';
+      *o++ = '\n';
+      ++i;
+      ++pairs;
+    } else {
+      *o++ = ' ';
+    }
+  }
+  steps_ += static_cast<std::int64_t>(i - first) - pairs;
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+void LogConverter::finish(std::string& out) {
+  if (!cr_held_) return;
+  cr_held_ = false;
+  ++steps_;
+  out.push_back(' ');
+}
+
+void blank_long_line(char* line, std::size_t length) {
+  if (length >= kLongLine) std::memset(line + length - 19, ' ', 9);
+}
+
+void convert_log(Context& ctx) {
+  console::Console& con = ctx.con;
+  console::Files& files = ctx.files;
+  set_normal_colours(con);
+  con.clear();
+  files.open_read_only(kFile1, kLogName, Step::harvest_open_log);
+  files.open(kFile2, kWorkCName, Mode::output, Step::harvest_create_workc);
+  const std::int64_t length = files.length(kFile1, Step::harvest_log_length);
+  con.line_end();
+  const int progress_row = con.cursor_row();
+
+  LogConverter converter;
+  std::string out;
+  std::int64_t position = 0;
+  while (position < length) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), length - position));
+    const std::string block = files.read_bytes(kFile1, want, Step::harvest_read_log);
+    if (block.empty()) break;  // the log shrank while it was read: it ends here
+    position += static_cast<std::int64_t>(block.size());
+    out.clear();
+    converter.feed(block, out);
+    if (position >= length) converter.finish(out);
+    files.write(kFile2, out, Step::harvest_write_workc);
+    if (converter.steps() > 0) show_progress(con, progress_row, converter.steps());
+  }
+  out.clear();
+  converter.finish(out);
+  if (!out.empty()) {
+    files.write(kFile2, out, Step::harvest_write_workc);
+    show_progress(con, progress_row, converter.steps());
+  }
+
+  con.place_cursor(progress_row, 1);
+  con.print(kConverted);
+  con.line_end();
+  files.close(kFile1, Step::harvest_close_conversion);
+  files.close(kFile2, Step::harvest_close_conversion);
+
+  blank_long_lines(files);
+  files.remove(kWorkCName, Step::harvest_delete_workc);
+  con.line_end();
+  con.print_line("END OF CONVERTING FILE!");
+}
+
+}  // namespace tools::harvest

@@ -1,0 +1,106 @@
+// Master file update.
+//
+// Counts are 32-bit. A record is announced ("Found One"), counted and saved
+// exactly when its BAUD value is greater than 0; every other record prints
+// only its "Looking at" line.
+#include "tools/harvest/MasterUpdate.h"
+
+#include <limits>
+
+#include "formats/MasterRecord.h"
+#include "tools/harvest/Paths.h"
+
+namespace tools::harvest {
+
+namespace {
+
+using console::Mode;
+using console::Step;
+
+constexpr std::string_view kQuestion =
+    "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)";
+
+MasterChoice ask_choice(console::Console& con) {
+  for (;;) {
+    const std::string key = con.wait_key();
+    if (key == "Y" || key == "y") return MasterChoice::start_new;
+    if (key == "N" || key == "n") return MasterChoice::add_to_old;
+  }
+}
+
+void count_up(std::int32_t& count) {
+  if (count == std::numeric_limits<std::int32_t>::max()) {
+    throw console::Failure(console::Code::overflow, Step::update_count);
+  }
+  ++count;
+}
+
+// Prints the found and read counts as "<found> of <read>" in the number form.
+void print_counts(console::Console& con, std::int32_t found, std::int32_t read) {
+  con.print_number(found);
+  con.print(" of ");
+  con.print_number(read);
+}
+
+}  // namespace
+
+std::string RepeatRule::apply(const std::string& fax_id) {
+  last_ = fax_id == last_ ? std::string("NAME") : fax_id;
+  return last_;
+}
+
+UpdateResult update_master(Context& ctx) {
+  console::Console& con = ctx.con;
+  console::Files& files = ctx.files;
+  UpdateResult result;
+
+  files.open(kFile1, kWorkYName, Mode::input, Step::update_open_worky);
+  con.beep();
+  con.line_end();
+  con.print_line(kQuestion);
+  result.choice = ask_choice(con);
+  // MASTER.FIL must be writable now, as it would be when created anew or
+  // opened for appending; it is not changed here (a missing one is created
+  // empty, as appending would).
+  files.open(kFile2, kMasterName, Mode::append, Step::update_open_master);
+  files.close(kFile2, Step::update_open_master);
+
+  set_normal_colours(con);
+  con.clear();
+  con.line_end();
+  con.line_end();
+  con.print_line("Setting-up for log stripping.");
+
+  RepeatRule repeat;
+  while (!files.at_end(kFile1, Step::update_read_record)) {
+    count_up(result.read);
+    const formats::SendRecord record =
+        formats::read_send_record(files, kFile1, Step::update_read_record);
+    const std::string fax = formats::normalise_fax_number(record.fax_number());
+    if (!(formats::baud_value(record) > 0)) {
+      con.print("......Looking at....");
+      con.print(fax);
+      con.line_end();
+      continue;
+    }
+    count_up(result.found);
+    con.print("............Found One......Saving......");
+    con.print(fax);
+    con.print("....");
+    print_counts(con, result.found, result.read);
+    con.line_end();
+    formats::MasterRecord master = formats::master_from_send(record, repeat.apply(record.fax_id()));
+    result.lines.push_back(formats::master_line(master));
+  }
+
+  if (con.cursor_row() > 20) con.clear();
+  con.line_end();
+  con.print("....... COMPLETED!!!!.........");
+  print_counts(con, result.found, result.read);
+  con.line_end();
+  files.close(kFile1, Step::update_close);
+  files.remove(kWorkYName, Step::update_delete_worky);
+  return result;
+}
+
+}  // namespace tools::harvest
