@@ -1,0 +1,337 @@
+#include "console/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/Failure.h"
+#include "console/HeadlessTerminal.h"
+
+namespace console {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A headless terminal that keeps the last frame it was sent and, for every
+// key wait, whether that frame showed the cursor.
+class RecordingTerminal : public HeadlessTerminal {
+ public:
+  void draw(const Screen& screen) override {
+    HeadlessTerminal::draw(screen);
+    last_frame = screen;
+  }
+  std::optional<Key> read_key(int timeout_ms) override {
+    if (timeout_ms < 0) cursor_shown_at_wait.push_back(last_frame.cursor_visible());
+    return HeadlessTerminal::read_key(timeout_ms);
+  }
+
+  Screen last_frame;
+  std::vector<bool> cursor_shown_at_wait;
+};
+
+struct ConsoleTest : ::testing::Test {
+  RecordingTerminal term;
+  Console con{term, Console::Options{.sound_tones_in_real_time = false}};
+
+  std::string row(int r) const {
+    std::string t = con.screen().row_text(r);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+};
+
+// The key poll returns "" with nothing waiting, one character for a key
+// with a character, NUL and the scan code for one without (F1: 0, 59).
+TEST_F(ConsoleTest, KeyPollForms) {
+  EXPECT_EQ(con.key_poll(), "");
+  term.press(HeadlessTerminal::f1);
+  term.type("y");
+  term.press(HeadlessTerminal::enter);
+  EXPECT_EQ(con.key_poll(), std::string("\0;", 2));
+  EXPECT_EQ(con.key_poll(), "y");
+  EXPECT_EQ(con.key_poll(), "\r");
+  EXPECT_EQ(con.key_poll(), "");
+  EXPECT_EQ(row(1), "") << "nothing is echoed";
+}
+
+// The terminal shows the model before every key poll and key wait.
+TEST_F(ConsoleTest, ScreenIsPresentedBeforeKeysAreRead) {
+  con.print("hello");
+  con.key_poll();
+  EXPECT_TRUE(term.last_frame == con.screen());
+  con.print("again");
+  term.type("k");
+  EXPECT_EQ(con.wait_key(), "k");
+  EXPECT_TRUE(term.last_frame == con.screen());
+  EXPECT_EQ(term.cursor_shown_at_wait, std::vector<bool>{false});
+}
+
+// Output draws frames at most every frame_interval, so a flood of prints
+// costs no frames beyond the first.
+TEST(ConsoleFrames, OutputDrawsAtABoundedRate) {
+  HeadlessTerminal term;
+  Console con(term, Console::Options{.sound_tones_in_real_time = false,
+                                     .frame_interval = std::chrono::hours(1)});
+  for (int i = 0; i < 100000; ++i) {
+    con.place_cursor(10, 1);
+    con.print("Writing.........." + std::to_string(i));
+  }
+  const int frames = term.frames();
+  EXPECT_LE(frames, 1);
+  con.key_poll();
+  EXPECT_EQ(term.frames(), frames + 1) << "a poll always brings the terminal up to date";
+}
+
+// Waiting for Y drops every other key and leaves later keys queued.
+TEST_F(ConsoleTest, WaitForYesDropsOtherKeys) {
+  term.type("n");
+  term.press(HeadlessTerminal::f1);
+  term.press(HeadlessTerminal::enter);
+  term.type("Yz");
+  con.wait_for_yes();
+  EXPECT_EQ(term.keys_left(), 1u);
+  term.type("y");
+  con.key_poll();
+  con.wait_for_yes();
+  EXPECT_EQ(term.keys_left(), 0u);
+}
+
+// A key wait on an empty script is a test fault, not a hang.
+TEST_F(ConsoleTest, WaitingOnAnEmptyScriptThrows) {
+  EXPECT_THROW(con.wait_key(), ScriptExhausted);
+}
+
+// Line input edits: Backspace and the left arrow remove the last character,
+// Esc the whole line, Enter ends; the screen shows the edited line.
+TEST_F(ConsoleTest, LineInputEditing) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string line;
+  };
+  const Key a{'a', 30}, b{'b', 48}, c{'c', 46}, d{'d', 32}, x{'x', 45};
+  const Key bs = HeadlessTerminal::backspace, esc = HeadlessTerminal::escape,
+            enter = HeadlessTerminal::enter, left = HeadlessTerminal::left;
+  const Case cases[] = {
+      {"backspace", {a, b, c, bs, d, enter}, "abd"},
+      {"escape", {a, b, c, esc, x, enter}, "x"},
+      {"enter alone", {enter}, ""},
+      {"left arrow", {a, b, left, left, c, enter}, "c"},
+      {"backspace on empty line", {bs, bs, a, enter}, "a"},
+      {"escape on empty line", {esc, a, enter}, "a"},
+      {"key without a character", {a, HeadlessTerminal::f1, enter}, std::string("a\0", 2)},
+  };
+  for (const Case& cs : cases) {
+    RecordingTerminal t;
+    Console cn(t, Console::Options{.sound_tones_in_real_time = false});
+    cn.place_cursor(5, 10);
+    for (const Key& k : cs.keys) t.press(k);
+    EXPECT_EQ(cn.line_input(), cs.line) << cs.what;
+    std::string shown = cn.screen().row_text(5).substr(9, cs.line.size() + 2);
+    EXPECT_EQ(shown, cs.line + "  ") << cs.what << ": erased cells become spaces";
+    EXPECT_EQ(cn.cursor_row(), 6) << cs.what;
+    EXPECT_EQ(cn.screen().cursor_col(), 1) << cs.what;
+  }
+}
+
+// The prompt is printed without the fit rule and followed by "? " unless
+// suppressed; the final line end can be suppressed.
+TEST_F(ConsoleTest, LineInputPromptAndLineEnd) {
+  con.place_cursor(3, 75);
+  term.type("ok\r");
+  EXPECT_EQ(con.line_input("Number", false, true), "ok");
+  EXPECT_EQ(con.screen().row_text(3).substr(74), "Number");
+  EXPECT_EQ(row(4), "? ok");
+  EXPECT_EQ(con.cursor_row(), 4);
+  EXPECT_EQ(con.screen().cursor_col(), 5);
+}
+
+// The cursor shows only while a line is typed.
+TEST_F(ConsoleTest, CursorVisibleOnlyWhileTyping) {
+  term.type("ab\r");
+  con.line_input();
+  EXPECT_EQ(term.cursor_shown_at_wait, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(con.screen().cursor_visible());
+  con.key_poll();
+  EXPECT_FALSE(term.last_frame.cursor_visible());
+}
+
+// The line holds at most 255 characters; further keys are not appended and
+// not echoed.
+TEST_F(ConsoleTest, LineInputStopsAt255Characters) {
+  term.type(std::string(300, 'a') + "\r");
+  const std::string line = con.line_input();
+  EXPECT_EQ(line, std::string(255, 'a'));
+  // 255 echoed characters from row 1: rows 1-3 full, 15 on row 4.
+  EXPECT_EQ(row(4), std::string(15, 'a'));
+  EXPECT_EQ(con.cursor_row(), 5);
+}
+
+// Erasing works across a row start: the cursor steps back to column 80 of
+// the row above.
+TEST_F(ConsoleTest, LineInputErasesAcrossARowStart) {
+  con.place_cursor(3, 79);
+  term.type("abc\b\b\b\r");
+  EXPECT_EQ(con.line_input({}, true, true), "");
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(con.cursor_row(), 3);
+  EXPECT_EQ(con.screen().cursor_col(), 79);
+}
+
+// Typing into row 24 column 80 and erasing there never scrolls.
+TEST_F(ConsoleTest, LineInputAtTheLastCellDoesNotScroll) {
+  con.print("MARK");
+  con.place_cursor(24, 79);
+  term.type("ab\bc\r");
+  EXPECT_EQ(con.line_input({}, true, true), "ac");
+  EXPECT_EQ(con.screen().row_text(24).substr(78), "ac");
+  EXPECT_EQ(row(1), "MARK");
+}
+
+// Typed control codes act as they do in printed text.
+TEST_F(ConsoleTest, LineInputEchoesControlCodes) {
+  con.print("MARK");
+  con.place_cursor(5, 1);
+  term.type("a\x0c" "b\r");
+  EXPECT_EQ(con.line_input(), "a\x0c" "b");
+  EXPECT_EQ(row(1), "b") << "code 12 cleared the screen";
+}
+
+// A break request ends the program at the next print, number or line end
+// with status 130, drops waiting keys and prints nothing.
+TEST(ConsoleBreak, NextOutputEndsTheProgram) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> output;
+  };
+  const Case cases[] = {
+      {"print", [](Console& c) { c.print("x"); }},
+      {"print_number", [](Console& c) { c.print_number(7); }},
+      {"line_end", [](Console& c) { c.line_end(); }},
+  };
+  for (const Case& cs : cases) {
+    for (bool from_terminal : {true, false}) {
+      HeadlessTerminal term;
+      Console con(term, Console::Options{.sound_tones_in_real_time = false});
+      con.print("before");
+      term.type("abc");
+      if (from_terminal) {
+        term.press_break();
+      } else {
+        con.request_break();
+      }
+      const Screen before = con.screen();
+      try {
+        cs.output(con);
+        ADD_FAILURE() << cs.what << ": the program went on";
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 130) << cs.what;
+      }
+      EXPECT_TRUE(con.screen() == before) << cs.what;
+      EXPECT_EQ(term.keys_left(), 0u) << cs.what;
+    }
+  }
+}
+
+// Key polls, key waits and line input do not look at the break request.
+TEST_F(ConsoleTest, KeyReadingIgnoresTheBreakRequest) {
+  term.press_break();
+  term.type("1y\r");
+  EXPECT_EQ(con.key_poll(), "1");
+  EXPECT_EQ(con.wait_key(), "y");
+  con.request_break();
+  con.set_colours(14, 1);
+  con.place_cursor(2, 1);
+  con.clear();
+  EXPECT_THROW(con.print("x"), ProgramEnd);
+}
+
+// A signal that ends the program ends it at the next output or key read,
+// with status 128 + the signal number.
+TEST(ConsoleSignal, EndSignalEndsAtOutputAndKeyReads) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> op;
+  };
+  const Case cases[] = {
+      {"key_poll", [](Console& c) { c.key_poll(); }},
+      {"wait_key", [](Console& c) { c.wait_key(); }},
+      {"line_input", [](Console& c) { c.line_input(); }},
+      {"clear", [](Console& c) { c.clear(); }},
+      {"set_colours", [](Console& c) { c.set_colours(1); }},
+      {"place_cursor", [](Console& c) { c.place_cursor(1, 1); }},
+      {"print", [](Console& c) { c.print("x"); }},
+  };
+  for (const Case& cs : cases) {
+    HeadlessTerminal term;
+    Console con(term, Console::Options{.sound_tones_in_real_time = false});
+    term.type("k\r");
+    term.send_signal(15);
+    try {
+      cs.op(con);
+      ADD_FAILURE() << cs.what << ": the program went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 143) << cs.what;
+    }
+  }
+}
+
+// Out-of-range arguments reach the caller as failure code 5.
+TEST_F(ConsoleTest, ConsoleArgumentsOutOfRangeFail) {
+  try {
+    con.set_colours(32);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code_number(), 5);
+    EXPECT_EQ(f.step(), Step::console_call);
+  }
+  EXPECT_THROW(con.place_cursor(26, 1), Failure);
+}
+
+// Tones queue back to back: two beeps end 2 x 0.247 s after the first one,
+// return at once, and each rings the terminal; a printed BEL is a beep.
+TEST_F(ConsoleTest, TonesQueueBackToBack) {
+  const auto before = steady_clock::now();
+  con.beep();
+  con.beep();
+  const auto after = steady_clock::now();
+  EXPECT_GE(con.tones_end(), before + milliseconds(494));
+  EXPECT_LE(con.tones_end(), after + milliseconds(494));
+  EXPECT_EQ(con.beeps_sounded(), 2);
+  EXPECT_EQ(term.bells(), 2);
+
+  con.print("a\ab");
+  EXPECT_EQ(con.beeps_sounded(), 3);
+  EXPECT_EQ(term.bells(), 3);
+  EXPECT_EQ(row(1), "ab");
+  EXPECT_GE(con.tones_end(), before + milliseconds(3 * 247));
+}
+
+// wait_tones waits for the queue only when tones sound in real time.
+TEST(ConsoleTones, WaitTonesFollowsTheOption) {
+  HeadlessTerminal term;
+  Console quick(term, Console::Options{.sound_tones_in_real_time = false});
+  for (int i = 0; i < 20; ++i) quick.beep();  // about 5 s of tones
+  quick.wait_tones();
+  EXPECT_LT(steady_clock::now(), quick.tones_end());
+
+  Console real(term, Console::Options{.sound_tones_in_real_time = true});
+  real.beep();
+  real.wait_tones();
+  EXPECT_GE(steady_clock::now(), real.tones_end());
+}
+
+// print_line is a print followed by a line end.
+TEST_F(ConsoleTest, PrintLineEndsTheLine) {
+  con.print_line("Press 'Y' to Continue.");
+  con.print_number(-3);
+  EXPECT_EQ(row(1), "Press 'Y' to Continue.");
+  EXPECT_EQ(row(2), "-3");
+}
+
+}  // namespace
+}  // namespace console
