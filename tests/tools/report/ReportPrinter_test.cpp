@@ -1,0 +1,171 @@
+// The report printer on well-formed master files: the exact bytes of
+// REPORT.TXT, the shown field values, the screen and the closing prompt.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace report_test {
+namespace {
+
+// One record: every byte of the report, spelled out.
+TEST_F(ReportTest, OneRecordGivesOneHeaderAndOneBlock) {
+  write_master("5551234,03 07 91,09:15:02,96,ACME FAX,00:45,O,Acme Ltd,PRICES.TXT\r\n");
+  run();
+  const std::string stars =
+      "***************************************************************************";
+  EXPECT_EQ(report(),
+            "\r\n"
+            "Date: 03-07-1991  Time: 14:05:09              PAGE 1 \r\n"
+            "\r\n" +
+                stars +
+                "\r\n"
+                "\r\n"
+                "RECORD NUMBER:  1 \r\n"
+                "FAX #: 5551234    FAX ID: ACME FAX\r\n"
+                "NAME: Acme Ltd    BAUD: 9600    STATUS: OK\r\n"
+                "DATE: 03 07 91    TIME: 09:15:02    CONNECT: 00:45\r\n"
+                "AD(s): PRICES.TXT\r\n"
+                "\r\n" +
+                stars + "\r\n");
+  EXPECT_TRUE(recoveries.empty());
+}
+
+// Pages of six: no header for an empty file, a form feed line only between
+// pages, record numbers running on across pages.
+TEST_F(ReportTest, PagesForRecordCounts) {
+  for (int count : {0, 1, 6, 7, 13}) {
+    SCOPED_TRACE(count);
+    write_master(master_of(count));
+    run();
+    EXPECT_EQ(report(), report_of(count));
+  }
+  EXPECT_TRUE(recoveries.empty());
+}
+
+// Seven records: page 2 starts with the form feed line, PAGE 2, record 7.
+TEST_F(ReportTest, SeventhRecordOpensPageTwo) {
+  write_master(master_of(7));
+  run();
+  const std::string text = report();
+  const std::string page_two = kFormFeedLine + header(2) + block(7, sample(7));
+  ASSERT_GE(text.size(), page_two.size());
+  EXPECT_EQ(text.substr(text.size() - page_two.size()), page_two);
+  EXPECT_EQ(text.find("\f"), text.size() - page_two.size());
+}
+
+// The clock is read again for every page header.
+TEST_F(ReportTest, EveryPageHeaderReadsTheClock) {
+  int calls = 0;
+  h.ctx.clock = [&calls] {
+    std::tm t = testkit::fixed_time();
+    t.tm_mday += calls;  // a new day and second on every read
+    t.tm_sec += calls;
+    ++calls;
+    return t;
+  };
+  write_master(master_of(13));
+  run();
+  const std::string text = report();
+  EXPECT_NE(text.find(header(1, "03-07-1991", "14:05:09")), std::string::npos);
+  EXPECT_NE(text.find(header(2, "03-08-1991", "14:05:10")), std::string::npos);
+  EXPECT_NE(text.find(header(3, "03-09-1991", "14:05:11")), std::string::npos);
+  EXPECT_EQ(calls, 3);
+}
+
+// A second run replaces REPORT.TXT and numbers its pages from 1 again.
+TEST_F(ReportTest, SecondRunReplacesTheReport) {
+  write_master(master_of(13));
+  run();
+  write_master(master_of(1));
+  run();
+  EXPECT_EQ(report(), report_of(1));
+}
+
+// BAUD gets "00" (also when empty); only STATUS "O" and "E" are renamed;
+// leading spaces of a field are dropped and trailing ones kept.
+TEST_F(ReportTest, ShownFieldValues) {
+  struct Case {
+    const char* baud;
+    const char* status;
+    const char* name_line;
+  };
+  const Case cases[] = {
+      {"96", "O", "NAME: N    BAUD: 9600    STATUS: OK"},
+      {"144", "E", "NAME: N    BAUD: 14400    STATUS: ERROR"},
+      {"", "o", "NAME: N    BAUD: 00    STATUS: o"},
+      {"24", "e", "NAME: N    BAUD: 2400    STATUS: e"},
+      {"96", "OK", "NAME: N    BAUD: 9600    STATUS: OK"},
+      {"96", "O ", "NAME: N    BAUD: 9600    STATUS: O "},  // trailing space: not exactly "O"
+      {"  96", "  E", "NAME: N    BAUD: 9600    STATUS: ERROR"},  // leading spaces dropped
+      {"96", "", "NAME: N    BAUD: 9600    STATUS: "},
+      {"96", "B", "NAME: N    BAUD: 9600    STATUS: B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("baud '") + c.baud + "' status '" + c.status + "'");
+    write_master(std::string("1,D,T,") + c.baud + ",ID,C," + c.status + ",N,A\r\n");
+    run();
+    EXPECT_NE(report().find(std::string("\r\n") + c.name_line + "\r\n"), std::string::npos)
+        << report();
+  }
+}
+
+// The screen: blue, the writing line on row 2, the done line and the prompt
+// below it, one beep.
+TEST_F(ReportTest, ScreenOfANormalRun) {
+  write_master(master_of(2));
+  run();
+  EXPECT_EQ(h.row(1), "");
+  EXPECT_EQ(h.row(2), "Writing report file C:\\TELDROP\\REPORT.TXT.");
+  EXPECT_EQ(h.row(3), "");
+  EXPECT_EQ(h.row(4), "......Report Done!......");
+  EXPECT_EQ(h.row(5), "");
+  EXPECT_EQ(h.row(6), "Press 'Y' to Continue.");
+  for (int r = 7; r <= 25; ++r) EXPECT_EQ(h.row(r), "") << r;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_EQ(h.screen().at(r, c).attr, console::make_attr(console::yellow, console::blue))
+          << r << "," << c;
+    }
+  }
+  EXPECT_EQ(h.screen().border(), console::dark_grey);
+  EXPECT_EQ(h.con.beeps_sounded(), 1);
+}
+
+// Only "y" or "Y" leaves the closing prompt; other keys are read and dropped.
+TEST_F(ReportTest, ClosingPromptWaitsForY) {
+  write_master(master_of(1));
+  h.terminal.press(console::HeadlessTerminal::f1);
+  h.terminal.press(console::HeadlessTerminal::escape);
+  h.terminal.press(console::HeadlessTerminal::enter);
+  run("nN yq");
+  EXPECT_EQ(h.terminal.keys_left(), 1u);  // the q after the y stays for the menu
+
+  write_master(master_of(1));
+  EXPECT_THROW(run("nN\r "), console::ScriptExhausted);
+  EXPECT_EQ(h.terminal.keys_left(), 0u);
+}
+
+// Record numbers run past 32767 without an overflow (33000 records, 5500
+// full pages).
+TEST_F(ReportTest, MoreThan32767Records) {
+  write_master(master_of(33000));
+  run();
+  const std::string text = report();
+  EXPECT_NE(text.find(block(32767, sample(32767))), std::string::npos);
+  EXPECT_NE(text.find(kFormFeedLine + header(5462) + block(32767, sample(32767))),
+            std::string::npos);
+  EXPECT_NE(text.find(block(32768, sample(32768))), std::string::npos);
+  const std::string tail = kFormFeedLine + header(5500) + block(32995, sample(32995));
+  const std::size_t at = text.rfind(tail);
+  ASSERT_NE(at, std::string::npos);
+  std::string rest = tail;
+  for (int n = 32996; n <= 33000; ++n) rest += block(n, sample(n));
+  EXPECT_EQ(text.substr(at), rest);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 5499);
+  EXPECT_TRUE(recoveries.empty());
+}
+
+}  // namespace
+}  // namespace report_test
