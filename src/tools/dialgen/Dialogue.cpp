@@ -1,0 +1,229 @@
+// The dial generator's dialogue.
+//
+// Screen habits used throughout:
+//  - screen-full clear: normal colours, and a clear when the cursor row is
+//    above 20;
+//  - input field: a green bar of the field's width at column 1 of the row R
+//    below the question, then typing from column 1 of R in black on cyan;
+//  - message: screen-full clear (not for the increment), two empty lines, a
+//    beep, the message in the error colours, then the normal colours;
+//  - blanking: spaces in the normal colours from column 1 of R, then a line
+//    end, before the message of an overlong answer.
+// The checks of each answer run in a fixed order; the first that fails
+// decides the message.
+#include "tools/dialgen/Dialogue.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "tools/Context.h"
+
+namespace tools::dialgen {
+
+namespace {
+
+using console::Console;
+
+constexpr int kClearRow = 20;
+constexpr std::size_t kFixedMin = 3;
+constexpr std::size_t kFixedMax = 15;
+constexpr std::size_t kDigitsMax = 5;
+constexpr int kIncrementWidth = 2;
+
+constexpr std::string_view kIntro[] = {
+    "This is a FAX phone number generator utility.  The program will ask several",
+    "questions dealing with desired phone number exchange and block size of numbers",
+    "to be developed.",
+    "",
+    "Refer to User's Manual for acceptable responses.",
+};
+constexpr std::string_view kFixedQuestion =
+    "What is the desired fixed phone number string?  (i.e. 276-476-)";
+constexpr std::string_view kStartQuestion =
+    "What is the desired variable-digit extension starting number?  (i.e. 0000)";
+constexpr std::string_view kLastQuestion =
+    "What is the desired last number of the block of variable-digit extensions?";
+constexpr std::string_view kIncrementQuestion = "Enter the desired increment number (1 to 10).";
+
+constexpr std::string_view kFixedSizeMessage = "The fixed number size was incorrect or not a number.";
+constexpr std::string_view kFormatMessage = "Error in format of entered number!";
+constexpr std::string_view kDashMessage = "Last digit must be a dash.";
+constexpr std::string_view kStartMessage =
+    "The variable digit starting number must be between 0 and 99999 or less.";
+constexpr std::string_view kLastMessage = "The variable-digit ending number must be 99999 or less.";
+constexpr std::string_view kOrderMessage =
+    "It appears that you entered a starting number larger than the ending number.";
+constexpr std::string_view kIncrementMessage = "Must enter a number between 1 and 10!";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Draw the input field bar below the question and read a typed line on it;
+// `row` receives the field's row.
+std::string read_on_field(Console& con, int width, int& row) {
+  row = con.cursor_row();
+  con.place_cursor(row, 1);
+  con.set_colours(std::nullopt, console::green);
+  con.print(std::string(static_cast<std::size_t>(width), ' '));
+  con.line_end();
+  con.place_cursor(row, 1);
+  con.set_colours(console::black, console::cyan);
+  return con.line_input({}, true, false);
+}
+
+// The first text field of an answer typed on an input field.
+std::string read_text_answer(Console& con, int width, int& row) {
+  std::string line = read_on_field(con, width, row);
+  std::size_t pos = 0;
+  return console::text_field(line, pos);
+}
+
+// Erase `count` cells of an answer from column 1 of its row.
+void blank_entry(Console& con, int row, std::size_t count) {
+  set_normal_colours(con);
+  con.place_cursor(row, 1);
+  con.print(std::string(count, ' '));
+  con.line_end();
+}
+
+// A wrong answer's message, with its beep.
+void show_message(Console& con, std::string_view message, bool full_clear = true) {
+  if (full_clear) screen_full_clear(con, kClearRow);
+  con.line_end();
+  con.line_end();
+  con.beep();
+  set_error_colours(con);
+  con.print_line(message);
+  set_normal_colours(con);
+}
+
+// Two empty lines and the question.
+void ask(Console& con, std::string_view question) {
+  con.line_end();
+  con.line_end();
+  con.print_line(question);
+}
+
+// The fixed part: 3 to 15 digits and dashes (typed spaces become dashes),
+// the last one typed as a dash.
+std::string ask_fixed_part(Console& con) {
+  bool full_clear = true;
+  for (;;) {
+    if (full_clear) screen_full_clear(con, kClearRow);
+    ask(con, kFixedQuestion);
+    int row = 0;
+    std::string answer = read_text_answer(con, static_cast<int>(kFixedMax), row);
+    full_clear = true;
+    if (answer.size() < kFixedMin) {
+      show_message(con, kFixedSizeMessage);
+      continue;
+    }
+    if (answer.size() > kFixedMax) {
+      blank_entry(con, row, answer.size());
+      show_message(con, kFixedSizeMessage);
+      continue;
+    }
+    // A format error or a missing final dash asks again without the
+    // question's own screen-full clear.
+    full_clear = false;
+    const char typed_last = answer.back();
+    bool format_ok = true;
+    for (char& c : answer) {
+      if (c == ' ') {
+        c = '-';
+      } else if (c != '-' && !is_digit(c)) {
+        format_ok = false;
+        break;
+      }
+    }
+    if (!format_ok) {
+      show_message(con, kFormatMessage);
+      continue;
+    }
+    if (typed_last != '-') {
+      show_message(con, kDashMessage);
+      continue;
+    }
+    return answer;
+  }
+}
+
+// A starting or last number: 1 to 5 decimal digits, asked until acceptable.
+std::string ask_digits(Console& con, std::string_view question, std::string_view message) {
+  for (;;) {
+    screen_full_clear(con, kClearRow);
+    ask(con, question);
+    int row = 0;
+    std::string answer = read_text_answer(con, static_cast<int>(kDigitsMax), row);
+    bool ok = !answer.empty();
+    for (char c : answer) ok = ok && is_digit(c);
+    if (ok && answer.size() > kDigitsMax) {
+      blank_entry(con, row, answer.size());
+      ok = false;
+    }
+    if (ok) return answer;
+    show_message(con, message);
+  }
+}
+
+// Decimal value of 1 to 5 digits.
+std::int32_t digits_value(std::string_view digits) {
+  std::int32_t value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The increment, read as a number and rounded; 1 to 10.
+std::int32_t ask_increment(Console& con) {
+  for (;;) {
+    set_normal_colours(con);
+    con.line_end();
+    screen_full_clear(con, kClearRow);
+    con.line_end();
+    con.print_line(kIncrementQuestion);
+    int row = 0;
+    std::string line = read_on_field(con, kIncrementWidth, row);
+    std::size_t pos = 0;
+    // Rounded without a 16-bit limit, so that 40000 gets the message.
+    const double value = round_half_even(console::number_field(line, pos));
+    if (value > 10) blank_entry(con, row, kIncrementWidth);
+    if (value >= 1 && value <= 10) return static_cast<std::int32_t>(value);
+    show_message(con, kIncrementMessage, false);
+  }
+}
+
+}  // namespace
+
+double round_half_even(double value) {
+  const double floor = std::floor(value);
+  const double fraction = value - floor;
+  if (fraction < 0.5) return floor;
+  if (fraction > 0.5) return floor + 1;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+void screen_full_clear(Console& con, int threshold) {
+  set_normal_colours(con);
+  if (con.cursor_row() > threshold) con.clear();
+}
+
+Answers ask_answers(Console& con) {
+  set_normal_colours(con);
+  con.clear();
+  for (std::string_view line : kIntro) con.print_line(line);
+
+  Answers a;
+  a.fixed_part = ask_fixed_part(con);
+  for (;;) {
+    a.start_text = ask_digits(con, kStartQuestion, kStartMessage);
+    a.last_text = ask_digits(con, kLastQuestion, kLastMessage);
+    a.start = digits_value(a.start_text);
+    a.last = digits_value(a.last_text);
+    if (a.last >= a.start) break;
+    show_message(con, kOrderMessage);
+  }
+  a.digit_width = static_cast<int>(a.start_text.size());
+  a.increment = ask_increment(con);
+  return a;
+}
+
+}  // namespace tools::dialgen
