@@ -1,0 +1,73 @@
+// The key loop, the exit screen and the restart, driven by scripted keys.
+#include <gtest/gtest.h>
+
+#include "shell/Program.h"
+#include "support/Harness.h"
+
+namespace {
+
+using namespace console;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Run the program until it ends; -1 when it is left waiting for a key.
+  int run() {
+    try {
+      return shell::run_program(h.ctx);
+    } catch (const ScriptExhausted&) {
+      return -1;
+    }
+  }
+  testkit::Harness h;
+};
+
+// Key 6 shows the exit screen and ends the program with status 0 without
+// waiting for a key.
+TEST_F(ProgramTest, SixShowsTheExitScreenAndEnds) {
+  h.terminal.type("6");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(h.row(1), "");
+  EXPECT_EQ(h.row(2), "PRESS RETURN TO CONTINUE");
+  EXPECT_EQ(h.screen().at(2, 1).attr, make_attr(yellow, blue));
+  EXPECT_EQ(h.screen().border(), dark_grey);
+}
+
+// Keys that are not menu digits do nothing: no redraw, no beep, and the
+// digit typed after them still acts.
+TEST_F(ProgramTest, OtherKeysAreIgnored) {
+  h.terminal.type("xY0789\x1b\r");
+  h.terminal.press(HeadlessTerminal::f1);
+  h.terminal.press(HeadlessTerminal::up);
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(h.con.beeps_sounded(), 0);
+  EXPECT_EQ(h.screen().at(12, 49).ch, '1') << "main screen still shown";
+  h.terminal.type("6");
+  EXPECT_EQ(run(), 0);
+}
+
+// A tool that comes back gets the whole main screen redrawn, and a key
+// typed ahead of the redraw is acted on.
+TEST_F(ProgramTest, ToolComingBackRedrawsTheMainScreen) {
+  h.drive.write("TELDROP/MASTER.FIL", "");
+  h.terminal.type("5");  // the report on an empty master file
+  h.terminal.type("Y");
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(h.row(22).substr(47), "\xB3" "6 - Exit Program         \xB3");
+  EXPECT_EQ(h.row(9).substr(43), "Depress NUMBER for Desired Option.");
+}
+
+// A failure shows its message; Y restarts at the main screen, and the
+// files the abandoned tool left open are closed, so the same tool runs
+// again and fails the same way instead of on its first open.
+TEST_F(ProgramTest, RestartClosesFilesSoTheToolRunsAgain) {
+  // The last record has no line end: reading its name fails with both the
+  // typed list and the dial list open.
+  h.drive.write("TELDROP/TYPED.LST", "476-0100,Jones\r\n476-0200,Smith");
+  h.terminal.type("4Y" "nY" "4Y");  // fail, restart, the same tool again
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
+  EXPECT_EQ(h.row(4), "Press 'Y' to Continue");
+  EXPECT_EQ(h.terminal.keys_left(), 0u);
+}
+
+}  // namespace
