@@ -1,0 +1,61 @@
+// Random bytes as an input file, read to the end by the field reader and by
+// the line reader. Invariants: no crash, the only failure is 62 at the end,
+// fields hold at most 255 bytes, every call consumes data (the number of
+// items is bounded by the size), and lines never hold more bytes than the
+// file.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/Files.h"
+#include "support/Harness.h"
+
+namespace {
+
+testkit::ScratchDrive& drive() {
+  static testkit::ScratchDrive d;
+  return d;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  drive().write("TELDROP/FUZZ.FIL", bytes);
+  console::Files files{console::DriveMap(drive().root())};
+  const console::Step step = console::Step::update_read_record;
+
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  std::size_t fields = 0;
+  try {
+    for (;;) {
+      std::string f = files.read_field(1, step);
+      check(f.size() <= console::Files::kMaxField);
+      check(++fields <= size);
+    }
+  } catch (const console::Failure& f) {
+    check(f.code() == console::Code::input_past_end);
+  }
+  files.close(1, step);
+
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  std::size_t lines = 0, line_bytes = 0;
+  try {
+    for (;;) {
+      bool end = files.at_end(1, step);
+      std::string l = files.read_line(1, step);
+      check(!end);
+      line_bytes += l.size();
+      check(++lines <= size && line_bytes <= size);
+    }
+  } catch (const console::Failure& f) {
+    check(f.code() == console::Code::input_past_end);
+    check(files.at_end(1, step));
+  }
+  files.close(1, step);
+  return 0;
+}
