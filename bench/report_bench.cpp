@@ -11,16 +11,19 @@
 #include <string>
 
 #include "support/Harness.h"
+#include "support/SampleData.h"
 #include "tools/report/ReportPrinter.h"
 
 namespace {
 
-// Writes the report layout from a well-formed master file; date and time
-// come in as variables so the bytes match the fixed clock.
+// Writes the report layout from a well-formed master file (one record per
+// line, leading spaces of a field dropped as the field reader does); date
+// and time come in as variables so the bytes match the fixed clock.
 constexpr const char* kAwkProgram = R"AWK(
 BEGIN { FS = ","; RS = "\r\n"; ORS = "\r\n"
         stars = "***************************************************************************" }
 {
+  for (i = 1; i <= 9; i++) if (substr($i, 1, 1) == " ") sub(/^ +/, "", $i)
   n++
   if (n % 6 == 1) {
     if (n > 1) print "\f"
@@ -42,28 +45,6 @@ BEGIN { FS = ","; RS = "\r\n"; ORS = "\r\n"
 }
 )AWK";
 
-// A deterministic master file of `count` lines of nine comma fields, shaped
-// like harvested records.
-std::string master_file(int count) {
-  static const char* const statuses[] = {"O", "O", "E", "O", "B", "O", "o"};
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * 96);
-  unsigned seed = 12345;
-  char line[256];
-  for (int n = 0; n < count; ++n) {
-    seed = seed * 1103515245u + 12345u;
-    const unsigned r = seed >> 8;
-    const int size = std::snprintf(
-        line, sizeof line, "555%07u,%02u %02u 91,%02u:%02u:%02u,%s,%s,00:%02u:%02u,%s,%s,%s\r\n",
-        r % 10000000u, 1 + r % 12, 1 + r % 28, r % 24, r % 60, (r >> 3) % 60,
-        (r & 1) ? "96" : "144", (r & 2) ? "ACME FAX SERVICES" : "NAME", (r >> 5) % 3,
-        (r >> 7) % 60, statuses[r % 7], (r & 4) ? "Customer Name Ltd" : "NAME",
-        (r & 8) ? "PRICES.TXT" : "PRICES.TXT ORDER.TXT");
-    text.append(line, static_cast<std::size_t>(size));
-  }
-  return text;
-}
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -75,7 +56,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
   testkit::Harness h;
-  const std::string master_text = master_file(records);
+  const std::string master_text =
+      testkit::make_master_file(static_cast<std::size_t>(records), 1991);
   h.drive.write("TELDROP/MASTER.FIL", master_text);
   h.drive.write("report.awk", kAwkProgram);
   const std::string master = h.drive.path("TELDROP/MASTER.FIL").string();
