@@ -28,6 +28,11 @@ constexpr std::uint8_t kCursorLeft = 29;
 constexpr std::uint8_t kCursorUp = 30;
 constexpr std::uint8_t kCursorDown = 31;
 
+// Codes that act instead of showing a glyph (0 and 8 are glyphs).
+constexpr bool is_control_code(std::uint8_t ch) {
+  return ch == kBell || (ch >= kTab && ch <= kCarriageReturn) || (ch >= kCursorRight && ch <= kCursorDown);
+}
+
 [[noreturn]] void illegal_call() { throw Failure(Code::illegal_function_call, Step::console_call); }
 
 bool in_range(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
@@ -93,7 +98,25 @@ int Screen::take_beeps() {
 
 void Screen::output(std::string_view text) {
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) put_code(static_cast<std::uint8_t>(text[i]), i + 1 == n);
+  std::size_t i = 0;
+  while (i < n) {
+    // Fast path: a run of glyphs that stays left of column 80 on a print
+    // row needs neither the wrap rule nor a scroll.
+    if (!wrap_pending_ && row_ <= kPrintRows) {
+      Cell* out = &cell(row_, col_);
+      const std::size_t room = static_cast<std::size_t>(kCols - col_);
+      const std::size_t stop = std::min(n, i + room);
+      const std::size_t start = i;
+      while (i < stop && !is_control_code(static_cast<std::uint8_t>(text[i]))) {
+        *out++ = Cell{static_cast<std::uint8_t>(text[i]), attr_};
+        ++i;
+      }
+      col_ += static_cast<int>(i - start);
+      if (i == n) break;
+    }
+    put_code(static_cast<std::uint8_t>(text[i]), i + 1 == n);
+    ++i;
+  }
 }
 
 void Screen::put_code(std::uint8_t ch, bool last_of_output) {
