@@ -203,6 +203,17 @@ TEST(MasterListConverter, MalformedRecordLeavesEntriesBeforeIt) {
   EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), stopped_list({{'1', "A", "476-0100"}}));
 }
 
+// A full disk under FAXPHONE.LST escapes as code 61, not as a named step.
+TEST(MasterListConverter, FullDiskEscapesByCode) {
+  testkit::Harness h;
+  std::filesystem::create_symlink("/dev/full", h.drive.path("TELDROP/FAXPHONE.LST"));
+  h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A"));
+  auto f = failure_of([&] { tools::convert::run_master(h.ctx); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code(), Code::disk_full);
+  EXPECT_NE(f->step(), Step::mconv_create_list);
+}
+
 // The class byte written last lives on into the next run.
 TEST(MasterListConverter, ClassByteRememberedAcrossRuns) {
   testkit::Harness h;
