@@ -52,8 +52,7 @@ constexpr std::array<char, 256> kTable = make_table();
 
 void show_progress(console::Console& con, int row, std::int64_t steps) {
   con.place_cursor(row, 1);
-  con.print(kConverting);
-  con.print(spinner_pattern(phase_of_step(steps)));
+  con.print(progress_text(steps));
   con.line_end();
 }
 
@@ -104,6 +103,12 @@ void blank_long_lines(console::Files& files) {
 }
 
 }  // namespace
+
+std::string progress_text(std::int64_t steps) {
+  std::string line(kConverting);
+  line.append(spinner_pattern(phase_of_step(steps)));
+  return line;
+}
 
 char substitute_log_byte(unsigned char byte) { return kTable[byte]; }
 

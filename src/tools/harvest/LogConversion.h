@@ -35,6 +35,10 @@ class LogConverter {
 // The conversion of one byte that is not CR.
 char substitute_log_byte(unsigned char byte);
 
+// The progress line as shown after `steps` steps (steps >= 1): the
+// converting message and the spinner pattern of the last step's phase.
+std::string progress_text(std::int64_t steps);
+
 // Long-line blanking: in a line of 120 or more characters the nine
 // characters at 1-based positions L-18 to L-10 become spaces.
 void blank_long_line(char* line, std::size_t length);
