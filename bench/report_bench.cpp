@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   const std::string master = h.drive.path("TELDROP/MASTER.FIL").string();
   const std::string awk_out = h.drive.path("AWK.TXT").string();
   const std::string awk_command = "awk -v date=03-07-1991 -v time=14:05:09 -f '" +
-                                  h.drive.path("report.awk").string() + "' '" + master +
-                                  "' > '" + awk_out + "'";
+                                  h.drive.path("report.awk").string() + "' '" + master + "' > '" +
+                                  awk_out + "'";
 
   double best_report = 1e9;
   double best_awk = 1e9;

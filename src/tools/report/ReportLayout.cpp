@@ -38,21 +38,23 @@ void append_page_header(std::string& out, std::int32_t page, const std::tm& now)
   append_line(out, kStars);
 }
 
-void append_record_block(std::string& out, std::int32_t record, const MasterRecord& f) {
+void append_record_block(std::string& out, std::int32_t record, const formats::MasterRecord& r) {
   using std::string_view;
   append_line(out);
   append_line(out, string_view("RECORD NUMBER: "), console::number_form(record));
-  append_line(out, string_view("FAX #: "), f[fax_number], string_view("    FAX ID: "), f[fax_id]);
+  append_line(out, string_view("FAX #: "), r.fax_number, string_view("    FAX ID: "), r.fax_id);
   // BAUD holds hundreds of bits per second; the "00" makes it bits per second.
-  append_line(out, string_view("NAME: "), f[name], string_view("    BAUD: "), f[baud],
-              string_view("00    STATUS: "), shown_status(f[status]));
-  append_line(out, string_view("DATE: "), f[date], string_view("    TIME: "), f[time],
-              string_view("    CONNECT: "), f[connect]);
-  append_line(out, string_view("AD(s): "), f[ads]);
+  append_line(out, string_view("NAME: "), r.name, string_view("    BAUD: "), r.baud,
+              string_view("00    STATUS: "), shown_status(r.status));
+  append_line(out, string_view("DATE: "), r.date, string_view("    TIME: "), r.time,
+              string_view("    CONNECT: "), r.connect);
+  append_line(out, string_view("AD(s): "), r.ads);
   append_line(out);
   append_line(out, kStars);
 }
 
-void append_page_break(std::string& out) { append_line(out, std::string_view("\f")); }
+void append_page_break(std::string& out) {
+  append_line(out, std::string_view("\f"));
+}
 
 }  // namespace tools::report

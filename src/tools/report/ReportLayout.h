@@ -6,22 +6,16 @@
 // read, with no padding or alignment.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
 
+#include "formats/MasterRecord.h"
+
 namespace tools::report {
 
 inline constexpr int kRecordsPerPage = 6;
-inline constexpr std::size_t kFieldsPerRecord = 9;
-
-// The nine fields of a master record in file order.
-enum Field : std::size_t {
-  fax_number = 0, date, time, baud, fax_id, connect, status, name, ads,
-};
-using MasterRecord = std::array<std::string, kFieldsPerRecord>;
 
 // STATUS as the report shows it: exactly "O" is "OK", exactly "E" is
 // "ERROR", anything else unchanged.
@@ -31,7 +25,8 @@ std::string_view shown_status(std::string_view status);
 // line and a row of 75 asterisks.
 void append_page_header(std::string& out, std::int32_t page, const std::tm& now);
 // Append the eight-line block of one record.
-void append_record_block(std::string& out, std::int32_t record, const MasterRecord& fields);
+void append_record_block(std::string& out, std::int32_t record,
+                         const formats::MasterRecord& fields);
 // Append the line that separates two pages (a form feed alone).
 void append_page_break(std::string& out);
 

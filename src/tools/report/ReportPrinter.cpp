@@ -38,15 +38,15 @@ void raise(std::int32_t& counter) {
 }
 
 // True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
-bool master_at_end(Context& ctx) { return ctx.files.at_end(kMasterFile, Step::report_read_record); }
+bool master_at_end(Context& ctx) {
+  return ctx.files.at_end(kMasterFile, Step::report_read_record);
+}
 
 // Read the next nine fields into `record`. False when the read ran out of
 // data and the error handler turned that into the report's normal end.
-bool read_record(Context& ctx, MasterRecord& record) {
+bool read_record(Context& ctx, formats::MasterRecord& record) {
   try {
-    for (std::string& field : record) {
-      field = ctx.files.read_field(kMasterFile, Step::report_read_record);
-    }
+    record = formats::read_master_record(ctx.files, kMasterFile, Step::report_read_record);
     return true;
   } catch (const console::Failure& failure) {
     if (failure.step() != Step::report_read_record || !ctx.recover_in_place(failure)) throw;
@@ -58,7 +58,7 @@ bool read_record(Context& ctx, MasterRecord& record) {
 void write_pages(Context& ctx) {
   std::int32_t page = 0;
   std::int32_t record = 0;
-  MasterRecord fields;
+  formats::MasterRecord fields;
   std::string text;
   while (!master_at_end(ctx)) {
     raise(page);

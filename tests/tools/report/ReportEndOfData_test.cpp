@@ -1,9 +1,9 @@
 // The end of MASTER.FIL inside a record: the error handler's in-place
 // recovery turns it into the report's normal end, or the failure passes on
 // when the handler declines.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "ReportFixture.h"
 
@@ -26,7 +26,7 @@ std::vector<EndCase> end_cases() {
   const Rec second = sample(2);
   std::string ten_fields = line(first);
   ten_fields.insert(ten_fields.size() - 2, ",EXTRA");
-  const Rec shifted{"EXTRA",      second.fax,    second.date,   second.time, second.baud,
+  const Rec shifted{"EXTRA",       second.fax,     second.date,   second.time, second.baud,
                     second.fax_id, second.connect, second.status, second.name};
   return {
       {"incomplete last record", master_of(2) + "5559,03 07 91,09:00:00\r\n", report_of(2), true},
@@ -34,8 +34,8 @@ std::vector<EndCase> end_cases() {
       // A page is opened before the read finds nothing: its header stays.
       {"empty line after the sixth record", master_of(6) + "\r\n",
        report_of(6) + kFormFeedLine + header(2), true},
-      {"last line without CR LF", master_of(7) + line(sample(8)).substr(0, line(sample(8)).size() - 2),
-       report_of(7), true},
+      {"last line without CR LF",
+       master_of(7) + line(sample(8)).substr(0, line(sample(8)).size() - 2), report_of(7), true},
       {"tenth field shifts the next record", ten_fields + line(second),
        header(1) + block(1, first) + block(2, shifted), true},
       {"Ctrl-Z ends the data", master_of(2) + "\x1a" + "junk,after\r\n", report_of(2), false},

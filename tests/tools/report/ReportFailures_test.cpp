@@ -1,15 +1,14 @@
 // The report printer's failures leave it as console::Failure with the step
 // that failed; it catches none of them.
-#include <cerrno>
-#include <csignal>
-#include <filesystem>
-#include <string>
-
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
 
 #include "ReportFixture.h"
 

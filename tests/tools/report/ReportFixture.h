@@ -3,13 +3,13 @@
 // expected REPORT.TXT text spelled out line by line.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/Harness.h"
 #include "tools/report/ReportPrinter.h"
@@ -54,8 +54,8 @@ inline std::string master_of(int count) {
 // The four header lines of a page.
 inline std::string header(int page, std::string_view date = "03-07-1991",
                           std::string_view time = "14:05:09") {
-  return "\r\nDate: " + std::string(date) + "  Time: " + std::string(time) +
-         "              PAGE " + std::to_string(page) + " \r\n\r\n" + kStars + "\r\n";
+  return "\r\nDate: " + std::string(date) + "  Time: " + std::string(time) + "              PAGE " +
+         std::to_string(page) + " \r\n\r\n" + kStars + "\r\n";
 }
 
 // STATUS as the report shows it.
@@ -67,11 +67,19 @@ inline std::string shown(const std::string& status) {
 
 // The eight lines of a record block.
 inline std::string block(int number, const Rec& r) {
-  return "\r\nRECORD NUMBER:  " + std::to_string(number) + " \r\n" +
-         "FAX #: " + r.fax + "    FAX ID: " + r.fax_id + "\r\n" +
-         "NAME: " + r.name + "    BAUD: " + r.baud + "00    STATUS: " + shown(r.status) + "\r\n" +
-         "DATE: " + r.date + "    TIME: " + r.time + "    CONNECT: " + r.connect + "\r\n" +
-         "AD(s): " + r.ads + "\r\n\r\n" + kStars + "\r\n";
+  const std::string lines[] = {
+      "",
+      "RECORD NUMBER:  " + std::to_string(number) + " ",
+      "FAX #: " + r.fax + "    FAX ID: " + r.fax_id,
+      "NAME: " + r.name + "    BAUD: " + r.baud + "00    STATUS: " + shown(r.status),
+      "DATE: " + r.date + "    TIME: " + r.time + "    CONNECT: " + r.connect,
+      "AD(s): " + r.ads,
+      "",
+      kStars,
+  };
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
 }
 
 inline const std::string kFormFeedLine = "\f\r\n";

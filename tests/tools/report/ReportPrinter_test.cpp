@@ -1,8 +1,8 @@
 // The report printer on well-formed master files: the exact bytes of
 // REPORT.TXT, the shown field values, the screen and the closing prompt.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "ReportFixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(ReportTest, ShownFieldValues) {
       {"", "o", "NAME: N    BAUD: 00    STATUS: o"},
       {"24", "e", "NAME: N    BAUD: 2400    STATUS: e"},
       {"96", "OK", "NAME: N    BAUD: 9600    STATUS: OK"},
-      {"96", "O ", "NAME: N    BAUD: 9600    STATUS: O "},  // trailing space: not exactly "O"
+      {"96", "O ", "NAME: N    BAUD: 9600    STATUS: O "},        // trailing space: not exactly "O"
       {"  96", "  E", "NAME: N    BAUD: 9600    STATUS: ERROR"},  // leading spaces dropped
       {"96", "", "NAME: N    BAUD: 9600    STATUS: "},
       {"96", "B", "NAME: N    BAUD: 9600    STATUS: B"},
