@@ -18,9 +18,10 @@ constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-// Colour pairs needed, pair 0 included (it stands for light grey on black):
-// every fg/bg combination except the equal ones, which show blank; with 8
-// colours the equal ones in bold are still needed (dark grey on black).
+// Colour pairs a terminal must offer: every fg/bg combination except the
+// equal ones, which show blank; with 8 colours the equal ones in bold are
+// still distinct (dark grey on black), and pairs are made only as
+// combinations appear, so the 63 usable pairs of an 8-colour terminal do.
 constexpr int kPairsFor16 = 16 * 16 - 16;
 constexpr int kPairsFor8 = 8 * 8;
 

@@ -7,8 +7,9 @@
 //    backgrounds (only the border has them) as the base colour;
 //  - no colour: bold for bright, reverse for dark text on a coloured ground.
 // A cell whose foreground and background come out the same is drawn blank:
-// it looks the same and needs no colour pair of its own, so 8-colour
-// terminals (64 pairs, pair 0 standing for light grey on black) suffice.
+// it looks the same and needs no colour pair of its own. Pairs are made as
+// combinations first appear, so 8-colour terminals (63 usable pairs) cover
+// every combination a run shows.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,40 @@
+// Signals while the program owns the terminal. Handlers only set flags; the
+// terminal and the console look at them:
+//  - SIGINT (Ctrl-C): a break request;
+//  - SIGTERM, SIGHUP: end the program with 128 + the signal number;
+//  - SIGWINCH: the terminal changed size.
+// SIGPIPE and SIGXFSZ are ignored, so failing writes come back as errors.
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT) first puts the
+// terminal back as it was (modes saved at start, attributes reset, cursor
+// shown), then dies by the same signal with its default action.
+// SIGTSTP (Ctrl-Z) is left to ncurses, which suspends and redraws on resume.
+#pragma once
+
+#include <string>
+
+namespace console {
+
+class Signals {
+ public:
+  // Install the handlers and save the terminal modes; only one may exist.
+  Signals();
+  // Put the previous handlers back.
+  ~Signals();
+  Signals(const Signals&) = delete;
+  Signals& operator=(const Signals&) = delete;
+
+  // What a crash writes to the terminal before it restores the saved modes
+  // (the terminal's own reset strings).
+  void set_crash_reset(const std::string& bytes);
+
+  // True once after Ctrl-C.
+  static bool take_break();
+  // The pending SIGTERM/SIGHUP number, once; 0 when none.
+  static int take_end_signal();
+  // The pending end signal without taking it.
+  static int pending_end_signal();
+  // True once after the terminal changed size.
+  static bool take_resize();
+};
+
+}  // namespace console

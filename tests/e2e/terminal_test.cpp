@@ -1,0 +1,196 @@
+// The real program in a real terminal (tmux): what the main screen looks
+// like on several terminals and sizes, how the program ends (exit screen,
+// signals, Ctrl-C, a crash) and that the terminal's modes come back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "support/Tmux.h"
+
+namespace {
+
+using testkit::Tmux;
+using testkit::TmuxOptions;
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const std::string kMenuLast = "6 - Exit Program";
+
+// The main screen's text rows that hold no banner art.
+void expect_main_screen_text(const Tmux& t) {
+  EXPECT_EQ(t.row(8), repeat("═", 80));
+  EXPECT_EQ(t.row(9), std::string(43, ' ') + "Depress NUMBER for Desired Option.");
+  EXPECT_EQ(t.row(11), std::string(47, ' ') + "┌" + repeat("─", 25) + "┐");
+  EXPECT_EQ(t.row(12), std::string(47, ' ') + "│1 - Dial number generator│");
+  EXPECT_EQ(t.row(22), std::string(47, ' ') + "│6 - Exit Program         │");
+  EXPECT_EQ(t.row(24).substr(0, 12), "  Ver. 2.02Q");
+}
+
+// The main screen in 80x25: its rows, its colours, and option 6 leaves the
+// exit screen in the terminal with the shell prompt below and the modes as
+// they were.
+TEST(Terminal, MainScreenThenExitScreenStaysWithPromptBelow) {
+  Tmux t;
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  expect_main_screen_text(t);
+
+  // Row 9: bright white on red, "NUMBER" blinking yellow on red.
+  const auto row9 = t.row_styles(9);
+  ASSERT_GE(row9.size(), 78u);
+  std::string text;
+  for (const auto& c : row9) text += c.text;
+  EXPECT_EQ(text.substr(43, 34), "Depress NUMBER for Desired Option.") << text;
+  EXPECT_EQ(row9[43].text, "D");
+  EXPECT_EQ(row9[43].fg, 231);
+  EXPECT_EQ(row9[43].bg, 124);
+  EXPECT_FALSE(row9[43].blink);
+  EXPECT_EQ(row9[51].text, "N");
+  EXPECT_EQ(row9[51].fg, 227);
+  EXPECT_EQ(row9[51].bg, 124);
+  EXPECT_TRUE(row9[51].blink);
+  EXPECT_EQ(row9[0].bg, 19);  // blue
+  // Row 24: yellow on magenta (blanks the terminal cleared at its end are
+  // not in the capture).
+  const auto row24 = t.row_styles(24);
+  ASSERT_GE(row24.size(), 12u);
+  for (const auto& cell : row24) {
+    EXPECT_EQ(cell.fg, 227);
+    EXPECT_EQ(cell.bg, 127);
+  }
+
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 0);
+  t.wait_for_text("teldrop-e2e$");
+  EXPECT_EQ(t.row(1), "");
+  EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
+  EXPECT_EQ(t.row(25), "teldrop-e2e$");
+  EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// SIGTERM and SIGHUP end the program with 128 + the signal, modes restored.
+TEST(Terminal, EndSignalsGiveTheirStatusAndRestoreModes) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Tmux t;
+    t.start_teldrop();
+    t.wait_for_text(kMenuLast);
+    t.signal(sig);
+    EXPECT_EQ(t.wait_for_exit(), 128 + sig);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+  }
+}
+
+// Ctrl-C is a break request, not a kill: the menu goes on, and the next
+// print (the exit screen's) ends the program with 130 before it shows.
+TEST(Terminal, CtrlCBreaksAtTheNextPrint) {
+  Tmux t;
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  t.press("C-c");
+  t.press("Up");
+  t.type("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(t.running());
+  expect_main_screen_text(t);
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 130);
+  EXPECT_EQ(t.screen().find("PRESS RETURN"), std::string::npos);
+  EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// A crash puts the terminal's modes back before the process dies.
+TEST(Terminal, CrashRestoresModes) {
+  Tmux t;
+  t.type("ulimit -c 0");
+  t.press("Enter");
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  t.signal(SIGSEGV);
+  EXPECT_EQ(t.wait_for_kill(), SIGSEGV);
+  EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// Ctrl-Z suspends to the shell; fg brings the whole screen back.
+TEST(Terminal, SuspendAndResume) {
+  Tmux t;
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  t.press("C-z");
+  t.wait_for_text("Stopped");
+  t.type("clear");
+  t.press("Enter");
+  t.wait_for_row(1, "teldrop-e2e$");
+  t.type("fg");
+  t.press("Enter");
+  t.wait_for_text(kMenuLast);
+  expect_main_screen_text(t);
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 0);
+  EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// On 80x24 rows 1-24 show and the program works; the exit screen's blank
+// last row takes the prompt.
+TEST(Terminal, EightyByTwentyFour) {
+  Tmux t(TmuxOptions{.width = 80, .height = 24});
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  expect_main_screen_text(t);
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 0);
+  t.wait_for_row(24, "teldrop-e2e$");
+  EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
+}
+
+// A larger terminal shows the screen at the top left, and the prompt lands
+// right below row 25.
+TEST(Terminal, LargerTerminalPutsPromptBelowRow25) {
+  Tmux t(TmuxOptions{.width = 100, .height = 30});
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  expect_main_screen_text(t);
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 0);
+  t.wait_for_row(26, "teldrop-e2e$");
+  EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
+}
+
+// A terminal smaller than 80x24 shows a notice, and the screen once it
+// grows.
+TEST(Terminal, TooSmallShowsNoticeUntilResized) {
+  Tmux t(TmuxOptions{.width = 70, .height = 20});
+  t.start_teldrop();
+  t.wait_for_text("teldrop needs a terminal of at least 80x24 (now 70x20)");
+  t.resize(80, 25);
+  t.wait_for_text(kMenuLast);
+  expect_main_screen_text(t);
+  t.type("6");
+  EXPECT_EQ(t.wait_for_exit(), 0);
+}
+
+// Every common terminal type, with and without UTF-8, draws the menu.
+TEST(Terminal, TerminalTypesAndLocales) {
+  for (const char* term : {"xterm-256color", "xterm", "screen", "linux"}) {
+    for (const char* lang : {"C.UTF-8", "C"}) {
+      SCOPED_TRACE(std::string(term) + " " + lang);
+      Tmux t(TmuxOptions{.term = term, .lang = lang});
+      t.start_teldrop();
+      t.wait_for_text(kMenuLast);
+      EXPECT_NE(t.row(12).find("1 - Dial number generator"), std::string::npos);
+      EXPECT_NE(t.row(9).find("Depress NUMBER for Desired Option."), std::string::npos);
+      EXPECT_EQ(t.row(24).substr(0, 12), "  Ver. 2.02Q");
+      t.type("6");
+      EXPECT_EQ(t.wait_for_exit(), 0);
+      EXPECT_EQ(t.stty_after(), t.stty_before());
+    }
+  }
+}
+
+}  // namespace
