@@ -97,7 +97,7 @@ void Console::wait_tones() {
 
 std::string Console::key_poll() {
   check_end_signal();
-  if (dirty_) present();
+  present();
   const std::optional<Key> key = terminal_.read_key(0);
   return key ? key_text(*key) : std::string();
 }
@@ -133,7 +133,6 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
   std::string line;
   {
     CursorShown shown(screen_);
-    dirty_ = true;
     for (;;) {
       present();
       const std::string key = next_key();
@@ -152,10 +151,8 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
         screen_.print_unfitted(std::string_view(&line.back(), 1));
         sound_printed_beeps();
       }
-      dirty_ = true;
     }
   }
-  dirty_ = true;
   if (!suppress_line_end) screen_.line_end();
   after_output();
   return line;
@@ -163,7 +160,6 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
 
 void Console::present() {
   terminal_.draw(screen_);
-  dirty_ = false;
   ops_since_clock_check_ = 0;
   last_frame_ = steady_clock::now();
 }
@@ -184,7 +180,6 @@ void Console::before_print() {
 }
 
 void Console::after_output() {
-  dirty_ = true;
   if (++ops_since_clock_check_ < kOpsPerClockCheck) return;
   ops_since_clock_check_ = 0;
   if (steady_clock::now() - last_frame_ >= options_.frame_interval) present();

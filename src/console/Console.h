@@ -25,11 +25,7 @@ class Console {
   explicit Console(Terminal& terminal);
   Console(Terminal& terminal, Options options);
 
-  // The model; the non-const access counts as a change to be presented.
-  Screen& screen() {
-    dirty_ = true;
-    return screen_;
-  }
+  Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   Terminal& terminal() { return terminal_; }
 
@@ -88,7 +84,6 @@ class Console {
   Terminal& terminal_;
   Options options_;
   bool break_requested_ = false;
-  bool dirty_ = true;
   int beeps_ = 0;
   unsigned ops_since_clock_check_ = 0;
   std::chrono::steady_clock::time_point last_frame_{};
