@@ -11,20 +11,28 @@ namespace {
 
 using namespace harvest_test;
 
-// On random lines (prefixes, letter case, high bytes, empty lines and many
-// repeats) the sort gives what a std::set of the non-empty lines gives.
+// On random old and new lines (prefixes, letter case, high bytes, empty
+// lines, many repeats; the old ones sorted or not) the result is what a
+// std::set of the non-empty lines gives.
 TEST(MasterSort, MatchesASetOnRandomInput) {
   std::mt19937 gen(42);
   const std::string alphabet = std::string("aAb-.0 9:,") + "\x80\xff";
-  for (int round = 0; round < 50; ++round) {
-    std::vector<std::string> lines(gen() % 400);
+  auto random_lines = [&](std::size_t n) {
+    std::vector<std::string> lines(n);
     for (std::string& l : lines) {
       l.resize(gen() % 6);
       for (char& c : l) c = alphabet[gen() % alphabet.size()];
     }
-    std::set<std::string> reference(lines.begin(), lines.end());
+    return lines;
+  };
+  for (int round = 0; round < 100; ++round) {
+    std::vector<std::string> old_lines = random_lines(gen() % 400);
+    const std::vector<std::string> new_lines = random_lines(gen() % 400);
+    if (round % 2) std::sort(old_lines.begin(), old_lines.end());
+    std::set<std::string> reference(old_lines.begin(), old_lines.end());
+    reference.insert(new_lines.begin(), new_lines.end());
     reference.erase("");
-    EXPECT_EQ(tools::harvest::sorted_distinct(lines),
+    EXPECT_EQ(tools::harvest::merge_distinct(old_lines, new_lines),
               std::vector<std::string>(reference.begin(), reference.end()));
   }
 }
@@ -32,7 +40,7 @@ TEST(MasterSort, MatchesASetOnRandomInput) {
 // Byte order: a prefix first, "-" and "." before digits before letters,
 // upper case before lower case, bytes above 127 last.
 TEST(MasterSort, ByteOrder) {
-  EXPECT_EQ(tools::harvest::sorted_distinct({"a", "\xe9", "AB", "A", "1", ".", "-", "b", "b", ""}),
+  EXPECT_EQ(tools::harvest::merge_distinct({"a", "\xe9", "AB"}, {"A", "1", ".", "-", "b", "b", ""}),
             (std::vector<std::string>{"-", ".", "1", "A", "AB", "a", "b", "\xe9"}));
 }
 
