@@ -124,8 +124,8 @@ std::string make_send_log(std::size_t n_records, std::uint64_t seed, SendLogOpti
     f[12] = call.name;
     f[13] = std::to_string(rng.below(10));
     f[14] = call.number;
-    if (options.odd_bytes && rng.chance(0.1)) sprinkle(rng, f[7]);
-    if (options.odd_bytes && rng.chance(0.05)) sprinkle(rng, f[12]);
+    if (options.odd_bytes && rng.chance(options.odd_share)) sprinkle(rng, f[7]);
+    if (options.odd_bytes && rng.chance(options.odd_share / 2)) sprinkle(rng, f[12]);
     std::string line;
     for (std::size_t k = 0; k < f.size(); ++k) {
       if (k > 0) line.push_back('\t');

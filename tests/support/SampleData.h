@@ -20,6 +20,9 @@ struct SendLogOptions {
   // Now and then a byte outside the kept set inside a field: comma, double
   // quote, @, &, parentheses, Ctrl-Z, a lone CR or LF, bytes above 127.
   bool odd_bytes = true;
+  // With odd_bytes: the chance that a record's FAX ID gets one odd byte; its
+  // NAME gets one at half this chance.
+  double odd_share = 0.1;
 };
 
 // A send log of `n_records` lines in the fax program's format: 15
