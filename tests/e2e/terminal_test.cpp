@@ -175,22 +175,72 @@ TEST(Terminal, TooSmallShowsNoticeUntilResized) {
   EXPECT_EQ(t.wait_for_exit(), 0);
 }
 
-// Every common terminal type, with and without UTF-8, draws the menu.
+// Every common terminal type, with and without UTF-8, draws the menu; the
+// version line is yellow on magenta in each one's colours (8 colours: bold
+// brown-yellow on magenta; none: bold).
 TEST(Terminal, TerminalTypesAndLocales) {
-  for (const char* term : {"xterm-256color", "xterm", "screen", "linux"}) {
+  const struct {
+    const char* term;
+    int fg;
+    bool bold;
+    int bg;
+  } terms[] = {
+      {"xterm-256color", 227, false, 127},
+      {"xterm", 3, true, 5},
+      {"screen", 3, true, 5},
+      {"linux", 3, true, 5},
+      {"vt100", -1, true, -1},  // no colours: bright text in bold
+  };
+  for (const auto& term : terms) {
     for (const char* lang : {"C.UTF-8", "C"}) {
-      SCOPED_TRACE(std::string(term) + " " + lang);
-      Tmux t(TmuxOptions{.term = term, .lang = lang});
+      SCOPED_TRACE(std::string(term.term) + " " + lang);
+      Tmux t(TmuxOptions{.term = term.term, .lang = lang});
       t.start_teldrop();
       t.wait_for_text(kMenuLast);
       EXPECT_NE(t.row(12).find("1 - Dial number generator"), std::string::npos);
       EXPECT_NE(t.row(9).find("Depress NUMBER for Desired Option."), std::string::npos);
       EXPECT_EQ(t.row(24).substr(0, 12), "  Ver. 2.02Q");
+      const auto row24 = t.row_styles(24);
+      ASSERT_GE(row24.size(), 12u);
+      EXPECT_EQ(row24[2].text, "V");
+      EXPECT_EQ(row24[2].fg, term.fg);
+      EXPECT_EQ(row24[2].bold, term.bold);
+      EXPECT_EQ(row24[2].bg, term.bg);
       t.type("6");
       EXPECT_EQ(t.wait_for_exit(), 0);
       EXPECT_EQ(t.stty_after(), t.stty_before());
     }
   }
+}
+
+// Keys reach line input as the PC has them: Ctrl letters as their codes,
+// shown as CP437 pictographs; typed accents and the pound sign as their
+// CP437 bytes; F1 as code 0 (a blank); a sequence the terminal does not
+// know is swallowed whole; Esc erases the line.
+TEST(Terminal, KeysAndGlyphsInLineInput) {
+  Tmux t;
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  t.type("1");
+  t.wait_for_text("What is the desired fixed phone number string?");
+  const int row = 9;
+  t.wait_for_row(row, "");
+  t.press("C-a");
+  t.press("C-b");
+  t.press("C-e");
+  t.press("C-p");
+  t.type("é£x");
+  t.press("F1");
+  t.type("\x1b[1;5P");
+  t.type("q");
+  t.wait_for_row(row, "☺☻♣►é£x q");
+  t.press("Escape");
+  t.wait_for_row(row, "");
+  t.type("5");
+  t.wait_for_row(row, "5");
+  t.signal(SIGTERM);
+  EXPECT_EQ(t.wait_for_exit(), 143);
+  EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ std::vector<CellStyle> parse_styled_row(std::string_view line, CellStyle& style)
       }
       continue;
     }
+    if (c < 0x20) {  // shift in/out around line-drawing characters
+      ++i;
+      continue;
+    }
     std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     CellStyle cell = style;
     cell.text = std::string(line.substr(i, len));

@@ -312,15 +312,12 @@ void NcursesTerminal::check_resize() {
 void NcursesTerminal::draw(const Screen& screen) {
   check_resize();
   if (too_small()) {
-    if (repaint_) show_notice();
-    repaint_ = false;
+    show_notice();
     shown_ = screen;
     have_shown_ = true;
-    // Shown again in full once the terminal is large enough.
-    repaint_ = false;
+    repaint_ = true;  // the screen comes back in full once there is room
     wnoutrefresh(stdscr);
     doupdate();
-    repaint_ = true;
     return;
   }
   const bool full = repaint_ || !have_shown_;
