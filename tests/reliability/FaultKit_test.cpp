@@ -1,0 +1,156 @@
+// The fault table runner (see FaultKit.h); its own check: a fault-free run
+// of the report reaches its closing prompt in the child.
+#include "FaultKit.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "console/HeadlessTerminal.h"
+#include "shell/Program.h"
+
+namespace reliability {
+
+namespace fs = std::filesystem;
+
+Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    close(fds[0]);
+    if (c.file_size_limit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{c.file_size_limit, c.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    h.terminal.type(c.keys);
+    int status = -1;
+    try {
+      status = shell::run_program(h.ctx);
+    } catch (const console::ScriptExhausted&) {
+      status = -1;
+    } catch (...) {
+      status = -3;  // an exception that no one should let out
+    }
+    h.files.close_all();
+    std::string out = std::to_string(status) + "\n";
+    for (int r = 1; r <= console::kRows; ++r) out += h.row(r) + "\n";
+    // Rows hold no LF: the screen turns every byte into a glyph cell.
+    for (std::size_t done = 0; done < out.size();) {
+      ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(4);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string in;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  Outcome o;
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return o;
+  std::size_t pos = in.find('\n');
+  o.status = std::stoi(in.substr(0, pos));
+  for (int r = 1; r <= console::kRows && pos != std::string::npos; ++r) {
+    const std::size_t next = in.find('\n', pos + 1);
+    o.rows[r] = in.substr(pos + 1, next - pos - 1);
+    pos = next;
+  }
+  return o;
+}
+
+std::string snapshot(const testkit::Harness& h, const char* relative) {
+  const fs::path p = h.drive.path(relative);
+  std::error_code ec;
+  if (fs::is_directory(p, ec)) return "<directory>";
+  if (!fs::exists(p, ec)) return "<missing>";
+  return h.drive.read(relative);
+}
+
+console::FaultInjector fail_nth(console::FileOp op, std::string filename, int err, int nth,
+                                std::function<void()> before) {
+  auto seen = std::make_shared<int>(0);
+  return [=](console::FileOp o, const fs::path& p) {
+    if (o != op || p.filename() != filename || ++*seen != nth) return 0;
+    if (before) before();
+    return err;
+  };
+}
+
+void make_directory(testkit::Harness& h, const char* relative) {
+  fs::remove(h.drive.path(relative));
+  fs::create_directory(h.drive.path(relative));
+  h.drive.write(std::string(relative) + "/KEEP", "x");  // not empty: cannot be renamed over
+}
+
+void link_to_dev_full(testkit::Harness& h, const char* relative) {
+  fs::remove(h.drive.path(relative));
+  fs::create_symlink("/dev/full", h.drive.path(relative));
+}
+
+void check_fault(const FaultCase& c) {
+  testkit::Harness h;
+  c.setup(h);
+  const std::string master = snapshot(h, kMaster);
+  const std::string typed = snapshot(h, kTyped);
+  const std::string log = snapshot(h, kLog);
+
+  const Outcome o = run_in_child(h, c);
+  ASSERT_NE(o.status, -2) << "the program crashed or was killed";
+  ASSERT_NE(o.status, -3) << "an exception other than a failure left the program";
+  if (!c.row2.empty() && c.row2.back() == '*') {
+    const std::string prefix = c.row2.substr(0, c.row2.size() - 1);
+    EXPECT_EQ(o.rows[2].substr(0, prefix.size()), prefix);
+  } else {
+    EXPECT_EQ(o.rows[2], c.row2);
+  }
+  if (!c.row4.empty()) {
+    EXPECT_EQ(o.rows[4], c.row4);
+  }
+  int prompt_row = 0;
+  for (int r = 3; r <= console::kRows && prompt_row == 0; ++r) {
+    if (o.rows[r] == "Press 'Y' to Continue") prompt_row = r;
+  }
+  if (c.ends) {
+    EXPECT_EQ(o.status, console::exit_status::failure);
+    EXPECT_EQ(prompt_row, 0) << "no restart prompt";
+  } else {
+    EXPECT_EQ(o.status, -1) << "waits at the restart prompt";
+    // Two rows below the message; three below an 80-character one, whose
+    // line end leaves a row empty.
+    EXPECT_EQ(prompt_row, c.row2.size() == 80 ? 5 : 4);
+  }
+  if (c.master_vanishes) {
+    EXPECT_EQ(snapshot(h, kMaster), "<missing>");
+  } else {
+    EXPECT_EQ(snapshot(h, kMaster), master) << "MASTER.FIL changed";
+  }
+  EXPECT_EQ(snapshot(h, kTyped), typed) << "TYPED.LST changed";
+  EXPECT_EQ(snapshot(h, kLog), log) << "FAXSEND.LOG changed";
+}
+
+namespace {
+
+// The runner sees a normal run through to its closing prompt, so a fault
+// case that waits is waiting because of its fault.
+TEST(FaultKit, FaultFreeReportWaitsAtItsClosingPrompt) {
+  testkit::Harness h;
+  h.drive.write(kMaster, "476-0100,a,b,96,c,d,O,e,f\r\n");
+  FaultCase c{"none", [](testkit::Harness&) {}, "5", "", "", false};
+  const Outcome o = run_in_child(h, c);
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.rows[4], "......Report Done!......");
+  EXPECT_EQ(o.rows[6], "Press 'Y' to Continue.");
+}
+
+}  // namespace
+
+}  // namespace reliability

@@ -1,0 +1,432 @@
+// Real faults, tool by tool: every open, create, read, write, close and
+// delete a tool does is made to fail (for real where the machine allows: a
+// missing directory, a directory where a file should be, /dev/full behind
+// the file's name, a file size limit, a file that vanishes; injected at the
+// lowest layer of the file layer for disk errors), through the whole program
+// on scripted keys. Each case checks the error screen's message, whether the
+// program ends or waits at the restart prompt, and that MASTER.FIL,
+// TYPED.LST and FAXSEND.LOG are as they were.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "FaultKit.h"
+#include "support/SampleData.h"
+
+namespace reliability {
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::FileOp;
+
+// "FATAL DISK DAMAGE!:STOP" is followed by the general block with code 72
+// and the failing step.
+std::string general_72(int step) {
+  return "Unexpected Error--Error Code:  72 / " + std::to_string(step);
+}
+
+const std::string kMasterBytes = testkit::make_master_file(40, 3);
+// Larger than the 64 KiB read-ahead, so reading goes on after the open.
+const std::string kBigMaster = testkit::make_master_file(1500, 3);
+const std::string kLogBytes = testkit::make_send_log(50, 5);
+// Larger than the 64 KiB read-ahead once converted.
+const std::string kBigLog = testkit::make_send_log(1000, 5);
+const std::string kTypedBytes = testkit::make_typed_list(30, 7);
+const std::string kBigTyped = testkit::make_typed_list(4000, 7);
+
+void with_master(testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes); }
+void with_big_master(testkit::Harness& h) { h.drive.write(kMaster, kBigMaster); }
+void with_log_and_master(testkit::Harness& h) {
+  h.drive.write(kLog, kLogBytes);
+  h.drive.write(kMaster, kMasterBytes);
+}
+
+std::string test_name(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
+
+class DialGenerator : public ::testing::TestWithParam<FaultCase> {};
+class Harvester : public ::testing::TestWithParam<FaultCase> {};
+class MasterListConverter : public ::testing::TestWithParam<FaultCase> {};
+class TypedListConverter : public ::testing::TestWithParam<FaultCase> {};
+class ReportPrinter : public ::testing::TestWithParam<FaultCase> {};
+
+// The operation fails, its message shows, the program ends or waits at the
+// restart prompt, and the user's files are untouched.
+TEST_P(DialGenerator, Fault) { check_fault(GetParam()); }
+TEST_P(Harvester, Fault) { check_fault(GetParam()); }
+TEST_P(MasterListConverter, Fault) { check_fault(GetParam()); }
+TEST_P(TypedListConverter, Fault) { check_fault(GetParam()); }
+TEST_P(ReportPrinter, Fault) { check_fault(GetParam()); }
+
+// --- Dial list generator: creates, writes and closes FAXPHONE.LST --------
+
+const std::string kDialKeys = "1276-476-\r0000\r0099\r1\r";
+const std::string kDialCreate =
+    "Error in Dial Generate program, could not write to C:\\TELDROP\\FAXPHONE.LST";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialGenerator,
+    ::testing::Values(
+        FaultCase{"create_without_teldrop",
+                  [](testkit::Harness& h) {
+                    with_master(h);
+                    fs::remove_all(h.drive.path("TELDROP"));
+                  },
+                  kDialKeys, kDialCreate},
+        FaultCase{"create_over_a_directory",
+                  [](testkit::Harness& h) {
+                    with_master(h);
+                    make_directory(h, "TELDROP/FAXPHONE.LST");
+                  },
+                  kDialKeys, kDialCreate},
+        FaultCase{"create_media_error",
+                  [](testkit::Harness& h) {
+                    h.files.set_fault_injector(fail_nth(FileOp::open, "FAXPHONE.LST", EIO));
+                  },
+                  kDialKeys, kDialCreate},
+        FaultCase{"write_on_dev_full",
+                  [](testkit::Harness& h) {
+                    with_master(h);
+                    link_to_dev_full(h, "TELDROP/FAXPHONE.LST");
+                  },
+                  kDialKeys, "DISK FULL!", "", true},
+        FaultCase{"write_past_file_size_limit", with_master, kDialKeys, "DISK FULL!", "", true,
+                  4000},
+        FaultCase{"write_media_error",
+                  [](testkit::Harness& h) {
+                    h.files.set_fault_injector(fail_nth(FileOp::write, "FAXPHONE.LST", EIO));
+                  },
+                  kDialKeys, "FATAL DISK DAMAGE!:STOP", general_72(204), true},
+        FaultCase{"close_media_error",
+                  [](testkit::Harness& h) {
+                    h.files.set_fault_injector(fail_nth(FileOp::close, "FAXPHONE.LST", EIO));
+                  },
+                  kDialKeys, "FATAL DISK DAMAGE!:STOP", general_72(204), true}),
+    test_name);
+
+// --- Harvester: reads the log, WORKC.FIL, WORKY.FIL and MASTER.FIL; writes
+// WORKC.FIL, WORKY.FIL and the new master; deletes the work files ---------
+
+const std::string kHarvestKeys = "2N";
+const std::string kCouldNotReadLog =
+    "Error in LOG STRIP program, could not read C:\\QL2FAX\\FAXSEND.LOG";
+const std::string kCouldNotAccessWorkc =
+    "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL";
+const std::string kCouldNotAccessMaster =
+    "Error in LOG STRIP program, could not access C:\\TELDROP\\MASTER.FIL";
+const std::string kSortCouldNotOpen = "Error in Sorting routine, could not open C:\\TELDROP\\MASTER.FIL";
+const std::string kSortCouldNotOutput =
+    "Error in Sorting routine, could not output to C:\\TELDROP\\MASTER.FIL";
+
+// A harvest case: the log and the master in place, then `more`.
+std::function<void(testkit::Harness&)> harvest(std::function<void(testkit::Harness&)> more) {
+  return [more](testkit::Harness& h) {
+    with_log_and_master(h);
+    more(h);
+  };
+}
+
+void inject(testkit::Harness& h, FileOp op, const char* file, int err, int nth = 1) {
+  h.files.set_fault_injector(fail_nth(op, file, err, nth));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Harvester,
+    ::testing::Values(
+        FaultCase{"open_log_without_ql2fax",
+                  harvest([](testkit::Harness& h) {
+                    fs::remove_all(h.drive.path("QL2FAX"));
+                  }),
+                  kHarvestKeys, kCouldNotReadLog},
+        FaultCase{"open_log_that_is_a_directory",
+                  harvest([](testkit::Harness& h) { make_directory(h, kLog); }), kHarvestKeys,
+                  kCouldNotReadLog},
+        FaultCase{"open_log_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "FAXSEND.LOG", EIO); }),
+                  kHarvestKeys, kCouldNotReadLog},
+        FaultCase{"read_log_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "FAXSEND.LOG", EIO); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(304), true},
+        FaultCase{"create_workc_without_teldrop",
+                  [](testkit::Harness& h) {
+                    h.drive.write(kLog, kLogBytes);
+                    fs::remove_all(h.drive.path("TELDROP"));
+                  },
+                  kHarvestKeys, kCouldNotAccessWorkc},
+        FaultCase{"create_workc_over_a_directory",
+                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKC.FIL"); }),
+                  kHarvestKeys, kCouldNotAccessWorkc},
+        FaultCase{"write_workc_on_dev_full",
+                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKC.FIL"); }),
+                  kHarvestKeys, "DISK FULL!", "", true},
+        FaultCase{"write_workc_past_file_size_limit", with_log_and_master, kHarvestKeys,
+                  "DISK FULL!", "", true, 1000},
+        FaultCase{"close_workc_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::close, "WORKC.FIL", EIO); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(306), true},
+        FaultCase{"reopen_workc_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "WORKC.FIL", EIO, 2); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(307), true},
+        FaultCase{"read_workc_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "WORKC.FIL", EIO); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(309), true},
+        FaultCase{"create_worky_over_a_directory",
+                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKY.FIL"); }),
+                  kHarvestKeys, "Path or file could not be found."},
+        FaultCase{"write_worky_on_dev_full",
+                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKY.FIL"); }),
+                  kHarvestKeys, "DISK FULL!", "", true},
+        FaultCase{"delete_workc_that_vanished",
+                  harvest([](testkit::Harness& h) {
+                    const fs::path workc = h.drive.path("TELDROP/WORKC.FIL");
+                    h.files.set_fault_injector(
+                        fail_nth(FileOp::remove, "WORKC.FIL", 0, 1, [workc] { fs::remove(workc); }));
+                  }),
+                  kHarvestKeys, "Could not find file!"},
+        FaultCase{"delete_workc_refused",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKC.FIL", EACCES); }),
+                  kHarvestKeys, "Path or file could not be found."},
+        FaultCase{"open_worky_that_vanished",
+                  harvest([](testkit::Harness& h) {
+                    const fs::path worky = h.drive.path("TELDROP/WORKY.FIL");
+                    h.files.set_fault_injector(
+                        fail_nth(FileOp::open, "WORKY.FIL", 0, 2, [worky] { fs::remove(worky); }));
+                  }),
+                  kHarvestKeys, "Could not find file!"},
+        FaultCase{"open_master_that_is_a_directory",
+                  harvest([](testkit::Harness& h) { make_directory(h, kMaster); }), kHarvestKeys,
+                  kCouldNotAccessMaster},
+        FaultCase{"open_master_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "MASTER.FIL", EIO); }),
+                  kHarvestKeys, kCouldNotAccessMaster},
+        FaultCase{"read_record_past_the_end",
+                  [](testkit::Harness& h) {
+                    with_master(h);
+                    h.drive.write(kLog, kLogBytes + "one\ttwo\r\n");
+                  },
+                  kHarvestKeys, "Error in format of WORKY.FIL"},
+        FaultCase{"open_worky_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "WORKY.FIL", EIO); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(401), true},
+        FaultCase{"read_worky_media_error",
+                  [](testkit::Harness& h) {
+                    with_master(h);
+                    h.drive.write(kLog, kBigLog);
+                    inject(h, FileOp::read, "WORKY.FIL", EIO, 2);
+                  },
+                  kHarvestKeys, "Error in format of WORKY.FIL"},
+        FaultCase{"close_worky_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::close, "WORKY.FIL", EIO, 2); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(406), true},
+        FaultCase{"delete_worky_refused",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKY.FIL", EACCES); }),
+                  kHarvestKeys, kCouldNotAccessWorkc},
+        FaultCase{"sort_open_master_that_vanished",
+                  harvest([](testkit::Harness& h) {
+                    const fs::path master = h.drive.path(kMaster);
+                    h.files.set_fault_injector(
+                        fail_nth(FileOp::open, "MASTER.FIL", 0, 2, [master] { fs::remove(master); }));
+                  }),
+                  kHarvestKeys, kSortCouldNotOpen, "", false, RLIM_INFINITY, true},
+        FaultCase{"sort_open_master_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }),
+                  kHarvestKeys, kSortCouldNotOpen},
+        FaultCase{"sort_read_master_media_error",
+                  [](testkit::Harness& h) {
+                    h.drive.write(kLog, kLogBytes);
+                    with_big_master(h);
+                    inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
+                  },
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(502), true},
+        FaultCase{"new_master_over_a_directory",
+                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKS.FIL"); }),
+                  kHarvestKeys, kSortCouldNotOutput},
+        FaultCase{"new_master_on_dev_full",
+                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKS.FIL"); }),
+                  kHarvestKeys, kSortCouldNotOutput},
+        FaultCase{"new_master_past_file_size_limit",
+                  [](testkit::Harness& h) {
+                    h.drive.write(kLog, kLogBytes);
+                    h.drive.write(kMaster, kBigMaster);
+                  },
+                  kHarvestKeys, kSortCouldNotOutput, "", false, 100000},
+        FaultCase{"new_master_sync_media_error",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::sync, "WORKS.FIL", EIO); }),
+                  kHarvestKeys, kSortCouldNotOutput},
+        FaultCase{"new_master_rename_refused",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::rename, "WORKS.FIL", EACCES); }),
+                  kHarvestKeys, kSortCouldNotOutput}),
+    test_name);
+
+// --- Master list converter: reads MASTER.FIL and WORKZ.FIL, writes
+// WORKZ.FIL and FAXPHONE.LST, deletes WORKZ.FIL --------------------------
+
+const std::string kMconvCouldNotOpen =
+    "Error in Master File Convert program, could not open C:\\TELDROP\\MASTER.FIL";
+const std::string kMconvCouldNotWrite =
+    "Error in Master File Convert program, could not write to C:\\TELDROP\\FAXPHONE.LST";
+
+std::function<void(testkit::Harness&)> mconv(std::function<void(testkit::Harness&)> more) {
+  return [more](testkit::Harness& h) {
+    with_master(h);
+    more(h);
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MasterListConverter,
+    ::testing::Values(
+        FaultCase{"open_missing_master", [](testkit::Harness&) {}, "3", kMconvCouldNotOpen},
+        FaultCase{"open_master_that_is_a_directory",
+                  [](testkit::Harness& h) { make_directory(h, kMaster); }, "3", kMconvCouldNotOpen},
+        FaultCase{"open_master_without_teldrop",
+                  [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "3",
+                  kMconvCouldNotOpen},
+        FaultCase{"open_master_media_error",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }), "3",
+                  kMconvCouldNotOpen},
+        FaultCase{"create_workz_over_a_directory",
+                  mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKZ.FIL"); }), "3",
+                  "Path or file could not be found."},
+        FaultCase{"read_first_line_of_empty_master",
+                  [](testkit::Harness& h) { h.drive.write(kMaster, ""); }, "3",
+                  "Error in format of MASTER.FIL"},
+        FaultCase{"read_master_media_error",
+                  [](testkit::Harness& h) {
+                    with_big_master(h);
+                    inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
+                  },
+                  "3", "FATAL DISK DAMAGE!:STOP", general_72(604), true},
+        FaultCase{"write_workz_on_dev_full",
+                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKZ.FIL"); }), "3",
+                  "DISK FULL!", "", true},
+        FaultCase{"write_workz_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
+                  20000},
+        FaultCase{"close_workz_media_error",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::close, "WORKZ.FIL", EIO); }), "3",
+                  "FATAL DISK DAMAGE!:STOP", general_72(606), true},
+        FaultCase{"open_workz_that_vanished",
+                  mconv([](testkit::Harness& h) {
+                    const fs::path workz = h.drive.path("TELDROP/WORKZ.FIL");
+                    h.files.set_fault_injector(
+                        fail_nth(FileOp::open, "WORKZ.FIL", 0, 2, [workz] { fs::remove(workz); }));
+                  }),
+                  "3", "Could not find file!"},
+        FaultCase{"create_list_over_a_directory",
+                  mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }), "3",
+                  kMconvCouldNotWrite},
+        FaultCase{"read_record_past_the_end",
+                  [](testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes + "476-9999,a,b\r\n"); },
+                  "3", "Unexpected file format error!  609"},
+        FaultCase{"read_workz_media_error",
+                  [](testkit::Harness& h) {
+                    with_big_master(h);
+                    inject(h, FileOp::read, "WORKZ.FIL", EIO, 2);
+                  },
+                  "3", "FATAL DISK DAMAGE!:STOP", general_72(609), true},
+        FaultCase{"write_list_on_dev_full",
+                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }),
+                  "3", "DISK FULL!", "", true},
+        FaultCase{"write_list_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
+                  kBigMaster.size() + 100},
+        FaultCase{"close_list_media_error",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::close, "FAXPHONE.LST", EIO); }),
+                  "3", "FATAL DISK DAMAGE!:STOP", general_72(606), true},
+        FaultCase{"delete_workz_refused",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKZ.FIL", EACCES); }),
+                  "3", "Path or file could not be found."}),
+    test_name);
+
+// --- Typed list converter: reads TYPED.LST, writes FAXPHONE.LST -----------
+
+const std::string kTconvCouldNotRead =
+    "Error in Typed Convert program, could not read C:\\TELDROP\\TYPED.LST";
+const std::string kTconvList =
+    "Error in Typed Convert program, could not read C:\\TELDROP\\FAXPHONE.LST";
+
+std::function<void(testkit::Harness&)> tconv(std::function<void(testkit::Harness&)> more) {
+  return [more](testkit::Harness& h) {
+    h.drive.write(kTyped, kTypedBytes);
+    more(h);
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedListConverter,
+    ::testing::Values(
+        FaultCase{"open_missing_typed_list", [](testkit::Harness&) {}, "4Y", kTconvCouldNotRead},
+        FaultCase{"open_typed_list_that_is_a_directory",
+                  [](testkit::Harness& h) { make_directory(h, kTyped); }, "4Y", kTconvCouldNotRead},
+        FaultCase{"open_typed_list_without_teldrop",
+                  [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "4Y",
+                  kTconvCouldNotRead},
+        FaultCase{"open_typed_list_media_error",
+                  tconv([](testkit::Harness& h) { inject(h, FileOp::open, "TYPED.LST", EIO); }), "4Y",
+                  kTconvCouldNotRead},
+        FaultCase{"create_list_over_a_directory",
+                  tconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }), "4Y",
+                  kTconvList},
+        FaultCase{"create_list_media_error",
+                  tconv([](testkit::Harness& h) { inject(h, FileOp::open, "FAXPHONE.LST", EIO); }),
+                  "4Y", kTconvList},
+        FaultCase{"read_record_past_the_end",
+                  [](testkit::Harness& h) { h.drive.write(kTyped, "476-0100,Jones\r\n476-0200,"); },
+                  "4Y", "Error in format of TYPED.LST see: 476-0200  Jones"},
+        FaultCase{"read_typed_list_media_error",
+                  [](testkit::Harness& h) {
+                    h.drive.write(kTyped, kBigTyped);
+                    inject(h, FileOp::read, "TYPED.LST", EIO, 2);
+                  },
+                  "4Y", "Error in format of TYPED.LST see: *"},
+        FaultCase{"write_list_on_dev_full",
+                  tconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }),
+                  "4Y", "DISK FULL!", "", true},
+        FaultCase{"write_list_past_file_size_limit",
+                  [](testkit::Harness& h) { h.drive.write(kTyped, kBigTyped); }, "4Y", "DISK FULL!",
+                  "", true, 70000},
+        FaultCase{"close_list_media_error",
+                  tconv([](testkit::Harness& h) { inject(h, FileOp::close, "FAXPHONE.LST", EIO); }),
+                  "4Y", "FATAL DISK DAMAGE!:STOP", general_72(705), true}),
+    test_name);
+
+// --- Report printer: reads MASTER.FIL, writes REPORT.TXT ------------------
+
+const std::string kReportOpen =
+    "Error in Report Print program, could not write to C:\\TELDROP\\MASTER.FIL";
+const std::string kReportCreate =
+    "Error in Report Print program, could not open file C:\\TELDROP\\REPORT.TXT";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportPrinter,
+    ::testing::Values(
+        FaultCase{"open_missing_master", [](testkit::Harness&) {}, "5", kReportOpen},
+        FaultCase{"open_master_that_is_a_directory",
+                  [](testkit::Harness& h) { make_directory(h, kMaster); }, "5", kReportOpen},
+        FaultCase{"open_master_without_teldrop",
+                  [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "5",
+                  kReportOpen},
+        FaultCase{"open_master_media_error",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }), "5",
+                  kReportOpen},
+        FaultCase{"create_report_over_a_directory",
+                  mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/REPORT.TXT"); }), "5",
+                  kReportCreate},
+        FaultCase{"read_record_media_error",
+                  [](testkit::Harness& h) {
+                    with_big_master(h);
+                    inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
+                  },
+                  "5", "Error in format of MASTER.FIL"},
+        FaultCase{"write_report_on_dev_full",
+                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/REPORT.TXT"); }), "5",
+                  "DISK FULL!", "", true},
+        FaultCase{"write_report_past_file_size_limit", with_big_master, "5", "DISK FULL!", "", true,
+                  50000},
+        FaultCase{"close_report_media_error",
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::close, "REPORT.TXT", EIO); }),
+                  "5", "FATAL DISK DAMAGE!:STOP", general_72(805), true}),
+    test_name);
+
+}  // namespace
+
+}  // namespace reliability
