@@ -29,11 +29,9 @@ std::string upper_ascii(std::string_view s) {
 // The entry of `dir` that stands for the upper-case component `want`.
 std::string find_entry(const fs::path& dir, const std::string& want) {
   std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return want;
   std::string best;
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
     if (name == want) return name;
     if (upper_ascii(name) == want && (best.empty() || name < best)) best = name;
   }

@@ -9,8 +9,10 @@
 //   and before the same file is read through another number.
 // - Input data end at the physical end or at the first Ctrl-Z; the
 //   read-ahead buffer never holds a byte at or after it.
-// - Byte access reads through a block cache; a flush to the same file
-//   through another number drops it.
+// - Byte access reads through a block cache, filled only after flushing
+//   other numbers' writes to the same file; a flush to the file, or its
+//   truncation by an output open, drops the cache. Writes only ever extend
+//   a file past what was flushed, so a cached block never goes stale.
 // - The fault injector is asked before each real system call, so tests can
 //   fail any of them with an errno the machine cannot produce on demand.
 #include "console/Files.h"
@@ -181,6 +183,7 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   f->length_at_open = st.st_size;
+  if (mode == Mode::output) after_flush(*f);  // the truncation outdates cached blocks
   if (mode == Mode::input) {
     // The first block is read at once, so the end test works from the start.
     try {
@@ -403,10 +406,10 @@ std::string Files::read_bytes(int number, std::size_t n, Step step) {
   if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
   std::string out;
   if (f.fd < 0) return out;
-  flush_same_file(f, step);
   while (out.size() < n) {
     std::int64_t in_block = f.position - f.block_start;
     if (in_block < 0 || in_block >= static_cast<std::int64_t>(f.rlen)) {
+      flush_same_file(f, step);
       int err = fault(FileOp::read, f.path);
       ssize_t got = -1;
       if (err == 0) {
@@ -476,11 +479,11 @@ void Files::remove(std::string_view name, Step step) {
   if (!is_host_directory(dir)) fail(Code::path_not_found, step);
   std::vector<fs::path> matches;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
-    if (entry.is_directory(type_ec)) continue;
-    if (pattern.empty() || dos_name_matches(pattern, entry.path().filename().string()))
-      matches.push_back(entry.path());
+    if (it->is_directory(type_ec)) continue;
+    if (pattern.empty() || dos_name_matches(pattern, it->path().filename().string()))
+      matches.push_back(it->path());
   }
   if (ec) fail(code_for_errno(ec.value(), FileOp::remove, dir / "*"), step);
   if (matches.empty()) fail(Code::file_not_found, step);
