@@ -12,7 +12,9 @@
 namespace {
 
 // The 256-colour number the program shows a PC colour as.
-int xterm(int pc) { return console::xterm256_nearest(console::pc_rgb(pc)); }
+int xterm(int pc) {
+  return console::xterm256_nearest(console::pc_rgb(pc));
+}
 
 const std::string kFixedQ = "What is the desired fixed phone number string?  (i.e. 276-476-)";
 
@@ -73,7 +75,9 @@ TEST(DialGenerator, MenuOptionOneWritesTheListAndReturnsToTheMenu) {
 
   const std::string list = t.drive().read("TELDROP/FAXPHONE.LST");
   ASSERT_EQ(list.size(), 1740u);
-  EXPECT_EQ(list.substr(0, 6), std::string("\0" "1NAME", 6));
+  EXPECT_EQ(list.substr(0, 6), std::string("\0"
+                                           "1NAME",
+                                           6));
   EXPECT_EQ(list.substr(45, 13), std::string("276-476-0000\0", 13));
   EXPECT_EQ(list.substr(174 * 9 + 45, 13), std::string("276-476-0009\0", 13));
   EXPECT_EQ(list.substr(1740 - 45), std::string(41, ' ') + std::string(4, '\0'));

@@ -32,8 +32,12 @@ struct DialListTest : ::testing::Test {
   }
 };
 
-std::string spaces(std::size_t n) { return std::string(n, ' '); }
-std::string nuls(std::size_t n) { return std::string(n, '\0'); }
+std::string spaces(std::size_t n) {
+  return std::string(n, ' ');
+}
+std::string nuls(std::size_t n) {
+  return std::string(n, '\0');
+}
 
 // One entry is 174 bytes in the fixed field layout, ending with the end
 // marker: 41 spaces and four NULs.
@@ -94,7 +98,8 @@ TEST_F(DialListTest, PiecewiseWritingMatchesWholeEntries) {
   writer.write_end_marker(Step::mconv_write_entry);
   writer.close(Step::mconv_close);
   EXPECT_EQ(h.drive.read(kFile), whole);
-  EXPECT_EQ(formats::dial_entry_body('2', "X", "12"), whole.substr(0, 1) + "2" + whole.substr(2, 127));
+  EXPECT_EQ(formats::dial_entry_body('2', "X", "12"),
+            whole.substr(0, 1) + "2" + whole.substr(2, 127));
 }
 
 // Ordinary names and numbers never put a CR, LF or Ctrl-Z in the file, and

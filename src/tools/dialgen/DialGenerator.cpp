@@ -5,6 +5,8 @@
 
 namespace tools::dialgen {
 
-void run(Context& ctx) { generate(ctx, ask_answers(ctx.con)); }
+void run(Context& ctx) {
+  generate(ctx, ask_answers(ctx.con));
+}
 
 }  // namespace tools::dialgen

@@ -45,7 +45,8 @@ constexpr std::string_view kLastQuestion =
     "What is the desired last number of the block of variable-digit extensions?";
 constexpr std::string_view kIncrementQuestion = "Enter the desired increment number (1 to 10).";
 
-constexpr std::string_view kFixedSizeMessage = "The fixed number size was incorrect or not a number.";
+constexpr std::string_view kFixedSizeMessage =
+    "The fixed number size was incorrect or not a number.";
 constexpr std::string_view kFormatMessage = "Error in format of entered number!";
 constexpr std::string_view kDashMessage = "Last digit must be a dash.";
 constexpr std::string_view kStartMessage =
@@ -55,7 +56,9 @@ constexpr std::string_view kOrderMessage =
     "It appears that you entered a starting number larger than the ending number.";
 constexpr std::string_view kIncrementMessage = "Must enter a number between 1 and 10!";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Draw the input field bar below the question and read a typed line on it;
 // `row` receives the field's row.

@@ -12,12 +12,12 @@ namespace tools::dialgen {
 
 // The four accepted answers.
 struct Answers {
-  std::string fixed_part;   // 3..15 digits and dashes, ending in a dash
-  std::string start_text;   // 1..5 digits exactly as typed
-  std::int32_t start = 0;   // value of start_text
-  int digit_width = 1;      // length of start_text
-  std::string last_text;    // 1..5 digits exactly as typed
-  std::int32_t last = 0;    // value of last_text, never below start
+  std::string fixed_part;      // 3..15 digits and dashes, ending in a dash
+  std::string start_text;      // 1..5 digits exactly as typed
+  std::int32_t start = 0;      // value of start_text
+  int digit_width = 1;         // length of start_text
+  std::string last_text;       // 1..5 digits exactly as typed
+  std::int32_t last = 0;       // value of last_text, never below start
   std::int32_t increment = 1;  // 1..10
 };
 

@@ -107,32 +107,31 @@ TEST_P(DialogueMessages, MessageBlankingAndNextQuestion) {
 // Fixed part: answer on row 9, message on row 12, question again on row 15.
 INSTANTIATE_TEST_SUITE_P(
     FixedPart, DialogueMessages,
-    ::testing::Values(
-        MessageCase{"\r", 9, "", 0, kSizeMsg, 12, kFixedQ, 15, 1},
-        MessageCase{"27\r", 9, "27", 0, kSizeMsg, 12, kFixedQ, 15, 1},
-        // 16 characters: erased before the message.
-        MessageCase{"1234567890123-5-\r", 9, "", 16, kSizeMsg, 12, kFixedQ, 15, 1},
-        // The field starts after the leading blanks, so 16 cells are erased
-        // although 18 were typed.
-        MessageCase{"  1234567890123-5-\r", 9, std::string(16, ' ') + "5-", 16, kSizeMsg, 12,
-                    kFixedQ, 15, 1},
-        MessageCase{"276-4x6-\r", 9, "276-4x6-", 0, kFormatMsg, 12, kFixedQ, 15, 1},
-        MessageCase{"276-476\r", 9, "276-476", 0, kDashMsg, 12, kFixedQ, 15, 1},
-        // A final space turns into a dash but still is not a typed dash.
-        MessageCase{"276-476- \r", 9, "276-476-", 0, kDashMsg, 12, kFixedQ, 15, 1},
-        // Cut at the comma to 276.
-        MessageCase{"276,476-\r", 9, "276,476-", 0, kDashMsg, 12, kFixedQ, 15, 1}));
+    ::testing::Values(MessageCase{"\r", 9, "", 0, kSizeMsg, 12, kFixedQ, 15, 1},
+                      MessageCase{"27\r", 9, "27", 0, kSizeMsg, 12, kFixedQ, 15, 1},
+                      // 16 characters: erased before the message.
+                      MessageCase{"1234567890123-5-\r", 9, "", 16, kSizeMsg, 12, kFixedQ, 15, 1},
+                      // The field starts after the leading blanks, so 16 cells are erased
+                      // although 18 were typed.
+                      MessageCase{"  1234567890123-5-\r", 9, std::string(16, ' ') + "5-", 16,
+                                  kSizeMsg, 12, kFixedQ, 15, 1},
+                      MessageCase{"276-4x6-\r", 9, "276-4x6-", 0, kFormatMsg, 12, kFixedQ, 15, 1},
+                      MessageCase{"276-476\r", 9, "276-476", 0, kDashMsg, 12, kFixedQ, 15, 1},
+                      // A final space turns into a dash but still is not a typed dash.
+                      MessageCase{"276-476- \r", 9, "276-476-", 0, kDashMsg, 12, kFixedQ, 15, 1},
+                      // Cut at the comma to 276.
+                      MessageCase{"276,476-\r", 9, "276,476-", 0, kDashMsg, 12, kFixedQ, 15, 1}));
 
 // Starting number: answer on row 13, message on row 16, asked again on 19.
 INSTANTIATE_TEST_SUITE_P(
     StartingNumber, DialogueMessages,
-    ::testing::Values(
-        MessageCase{"276-476-\r\r", 13, "", 0, kStartMsg, 16, kStartQ, 19, 1},
-        MessageCase{"276-476-\r12a\r", 13, "12a", 0, kStartMsg, 16, kStartQ, 19, 1},
-        // A non-digit is found before the length, so nothing is erased.
-        MessageCase{"276-476-\r123456a\r", 13, "123456a", 0, kStartMsg, 16, kStartQ, 19, 1},
-        MessageCase{"276-476-\r-1\r", 13, "-1", 0, kStartMsg, 16, kStartQ, 19, 1},
-        MessageCase{"276-476-\r123456\r", 13, "", 6, kStartMsg, 16, kStartQ, 19, 1}));
+    ::testing::Values(MessageCase{"276-476-\r\r", 13, "", 0, kStartMsg, 16, kStartQ, 19, 1},
+                      MessageCase{"276-476-\r12a\r", 13, "12a", 0, kStartMsg, 16, kStartQ, 19, 1},
+                      // A non-digit is found before the length, so nothing is erased.
+                      MessageCase{"276-476-\r123456a\r", 13, "123456a", 0, kStartMsg, 16, kStartQ,
+                                  19, 1},
+                      MessageCase{"276-476-\r-1\r", 13, "-1", 0, kStartMsg, 16, kStartQ, 19, 1},
+                      MessageCase{"276-476-\r123456\r", 13, "", 6, kStartMsg, 16, kStartQ, 19, 1}));
 
 // Last number, asked after a cleared screen (a wrong starting number pushed
 // it down): answer on row 4, message on row 7, only the last number again on
@@ -156,11 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"276-476-\r0000\r0009\r0\r0.4\r", 3, "0.4", 0, kIncMsg, 6, kIncQ, 9, 2},
         // Above 10: two cells erased (the third typed digit stays).
         MessageCase{"276-476-\r0000\r0009\r0\r11\r", 3, "", 2, kIncMsg, 6, kIncQ, 9, 2},
-        MessageCase{"276-476-\r0000\r0009\r0\r40000\r", 3, "  000", 2, kIncMsg, 6, kIncQ, 9,
-                    2},
+        MessageCase{"276-476-\r0000\r0009\r0\r40000\r", 3, "  000", 2, kIncMsg, 6, kIncQ, 9, 2},
         // 10.5 rounds to 10 (even) and is accepted; 10.6 rounds to 11.
-        MessageCase{"276-476-\r0000\r0009\r0\r10.6\r", 3, "  .6", 2, kIncMsg, 6, kIncQ, 9,
-                    2}));
+        MessageCase{"276-476-\r0000\r0009\r0\r10.6\r", 3, "  .6", 2, kIncMsg, 6, kIncQ, 9, 2}));
 
 // A format error asks again without the question's screen-full clear: with
 // the cursor past row 20 the question runs on to the bottom, where the field
@@ -227,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"276 476-\r0000\r0000\r1\r", "276-476-0000", "276-476-0000", " 1"},
         // Leading blanks dropped, a quoted answer without its quotes, the
         // rest after a comma ignored.
-        AcceptCase{"  \"276-476-\",x\r0000,9\r  0009\r1\r", "276-476-0000", "276-476-0009",
-                   " 10"},
+        AcceptCase{"  \"276-476-\",x\r0000,9\r  0009\r1\r", "276-476-0000", "276-476-0009", " 10"},
         AcceptCase{"276-476-\r99999\r99999\r1\r", "276-476-99999", "276-476-99999", " 1"},
         AcceptCase{"276-476-\r0000\r0009\r10\r", "276-476-0000", "276-476-0009", " 1"},
         // 2.5 rounds to 2, 3.5 to 4, 10.5 to 10; a number followed by junk counts.
@@ -252,9 +248,9 @@ TEST_F(DialogueTest, EditedAnswerIsChecked) {
 // Half goes to the even neighbour; no 16-bit limit.
 TEST(RoundHalfEven, Table) {
   using tools::dialgen::round_half_even;
-  const std::pair<double, double> cases[] = {{2.5, 2},  {3.5, 4},   {0.5, 0},         {1.5, 2},
-                                             {2.4, 2},  {2.6, 3},   {-2.5, -2},       {-3.5, -4},
-                                             {10.5, 10}, {40000, 40000}, {1e12 + 0.5, 1e12}};
+  const std::pair<double, double> cases[] = {
+      {2.5, 2},   {3.5, 4},   {0.5, 0},   {1.5, 2},       {2.4, 2},          {2.6, 3},
+      {-2.5, -2}, {-3.5, -4}, {10.5, 10}, {40000, 40000}, {1e12 + 0.5, 1e12}};
   for (auto [in, out] : cases) EXPECT_EQ(round_half_even(in), out) << in;
 }
 

@@ -26,7 +26,8 @@ std::string expected_list(const std::vector<std::string>& numbers) {
   std::string out;
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     out += formats::dial_entry_body('1', "NAME", numbers[k]);
-    out += k + 1 < numbers.size() ? std::string(45, ' ') : std::string(41, ' ') + std::string(4, '\0');
+    out +=
+        k + 1 < numbers.size() ? std::string(45, ' ') : std::string(41, ' ') + std::string(4, '\0');
   }
   return out;
 }
@@ -46,10 +47,10 @@ TEST(VariableDigits, PaddingTable) {
     const char* digits;
   };
   const Case cases[] = {
-      {7, 1, "7"},       {12, 1, "12"},      {7, 2, "07"},      {10, 2, "10"},
-      {100, 2, "100"},   {7, 3, "007"},      {98, 3, "098"},    {1000, 3, "1000"},
-      {7, 4, "0007"},    {0, 4, "0000"},     {999, 4, "0999"},  {10001, 4, "10001"},
-      {0, 5, "00000"},   {1, 5, "00001"},    {1234, 5, "01234"}, {99999, 5, "99999"},
+      {7, 1, "7"},           {12, 1, "12"},   {7, 2, "07"},       {10, 2, "10"},
+      {100, 2, "100"},       {7, 3, "007"},   {98, 3, "098"},     {1000, 3, "1000"},
+      {7, 4, "0007"},        {0, 4, "0000"},  {999, 4, "0999"},   {10001, 4, "10001"},
+      {0, 5, "00000"},       {1, 5, "00001"}, {1234, 5, "01234"}, {99999, 5, "99999"},
       {100009, 5, "100009"},
   };
   for (const Case& c : cases) {
@@ -254,7 +255,7 @@ TEST(EntryCount, Table) {
   struct Case {
     std::int32_t start, last, inc, count;
   };
-  const Case cases[] = {{0, 9, 1, 10},     {0, 9, 2, 5},        {7, 7, 1, 1},
+  const Case cases[] = {{0, 9, 1, 10},         {0, 9, 2, 5},          {7, 7, 1, 1},
                         {99990, 99999, 10, 1}, {0, 99999, 1, 100000}, {0, 99999, 10, 10000}};
   for (const Case& c : cases) {
     Answers a;
