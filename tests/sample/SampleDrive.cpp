@@ -120,8 +120,9 @@ Options parse_options(const std::vector<std::string>& args) {
       if (!take(v)) return o;
       double f = 0;
       if (!parse_share(v, f)) return bad(v, "a share from 0 to 1");
-      (a == "--failed-share" ? o.log.failed_share
-                             : a == "--repeat-share" ? o.log.repeat_share : o.log.odd_share) = f;
+      (a == "--failed-share"   ? o.log.failed_share
+       : a == "--repeat-share" ? o.log.repeat_share
+                               : o.log.odd_share) = f;
     } else if (a == "--seed") {
       if (!take(v)) return o;
       if (!parse_seed(v, o.seed)) return bad(v, "a whole number");
@@ -141,7 +142,7 @@ Options parse_options(const std::vector<std::string>& args) {
 
 std::string usage_text() {
   return "Usage: teldrop-sample --drive DIR [options]\n"
-         "Makes a realistic sample drive C: for teldrop in DIR: the fax program's send log\n"
+         "Makes a sample drive C: for teldrop in DIR: the fax program's send log\n"
          "QL2FAX/FAXSEND.LOG, a typed phone list TELDROP/TYPED.LST and a master file\n"
          "TELDROP/MASTER.FIL. The same options always give the same bytes.\n"
          "\n"

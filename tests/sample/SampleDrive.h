@@ -17,14 +17,14 @@ namespace sample {
 
 struct Options {
   std::filesystem::path drive;
-  std::size_t records = 40;       // send log records
-  std::size_t typed = 12;         // typed list records
-  std::size_t master = 10;        // master file records
+  std::size_t records = 40;  // send log records
+  std::size_t typed = 12;    // typed list records
+  std::size_t master = 10;   // master file records
   std::uint64_t seed = 1991;
   testkit::SendLogOptions log;
-  bool force = false;             // overwrite files that are already there
+  bool force = false;  // overwrite files that are already there
   bool help = false;
-  std::string error;              // set when the command line is not understood
+  std::string error;  // set when the command line is not understood
 };
 
 // Reads the command line (without the program name).
