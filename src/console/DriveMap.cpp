@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper_ascii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string upper_ascii(std::string_view s) {
   std::string out(s);
@@ -40,7 +42,9 @@ std::string find_entry(const fs::path& dir, const std::string& want) {
 
 }  // namespace
 
-std::string dos_upper(std::string_view name) { return upper_ascii(name); }
+std::string dos_upper(std::string_view name) {
+  return upper_ascii(name);
+}
 
 bool names_other_drive(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return false;

@@ -45,10 +45,16 @@ bool is_host_directory(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writes(Mode m) { return m == Mode::output || m == Mode::append; }
-bool byte_access(Mode m) { return m == Mode::bytes || m == Mode::bytes_read_only; }
+bool writes(Mode m) {
+  return m == Mode::output || m == Mode::append;
+}
+bool byte_access(Mode m) {
+  return m == Mode::bytes || m == Mode::bytes_read_only;
+}
 
-[[noreturn]] void fail(Code code, Step step) { throw Failure(code, step); }
+[[noreturn]] void fail(Code code, Step step) {
+  throw Failure(code, step);
+}
 
 }  // namespace
 
@@ -62,14 +68,14 @@ struct Files::OpenFile {
   std::int64_t length_at_open = 0;
   std::int64_t position = 0;  // byte access
 
-  std::string pending;        // output and append: bytes not yet written
-  std::optional<Code> broken; // output and append: the failure that stopped writing
+  std::string pending;         // output and append: bytes not yet written
+  std::optional<Code> broken;  // output and append: the failure that stopped writing
 
-  std::unique_ptr<char[]> buf;  // input read-ahead, or byte access block cache
-  std::size_t rpos = 0;         // input: next byte in buf
-  std::size_t rlen = 0;         // valid bytes in buf
-  bool data_end = false;        // input: physical end or Ctrl-Z reached
-  std::int64_t block_start = 0; // byte access: file offset of buf[0]
+  std::unique_ptr<char[]> buf;   // input read-ahead, or byte access block cache
+  std::size_t rpos = 0;          // input: next byte in buf
+  std::size_t rlen = 0;          // valid bytes in buf
+  bool data_end = false;         // input: physical end or Ctrl-Z reached
+  std::int64_t block_start = 0;  // byte access: file offset of buf[0]
 
   bool same_file(const OpenFile& other) const {
     return has_identity && other.has_identity && dev == other.dev && ino == other.ino;
@@ -80,31 +86,46 @@ Code code_for_errno(int err, FileOp, const fs::path& path) {
   switch (err) {
     case ENOENT:
       return is_host_directory(path.parent_path()) ? Code::file_not_found : Code::path_not_found;
-    case ENOTDIR: return Code::path_not_found;
+    case ENOTDIR:
+      return Code::path_not_found;
     case EACCES:
     case EPERM:
-    case EISDIR: return Code::path_file_access_error;
-    case EROFS: return Code::permission_denied;  // the write-protected disk
+    case EISDIR:
+      return Code::path_file_access_error;
+    case EROFS:
+      return Code::permission_denied;  // the write-protected disk
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return Code::disk_full;
+    case EFBIG:
+      return Code::disk_full;
     case EMFILE:
-    case ENFILE: return Code::too_many_files;
-    case ENOMEM: return Code::out_of_memory;
-    case EIO: return Code::disk_media_error;
+    case ENFILE:
+      return Code::too_many_files;
+    case ENOMEM:
+      return Code::out_of_memory;
+    case EIO:
+      return Code::disk_media_error;
     case ENXIO:
-    case ENODEV: return Code::device_io_error;
-    case ETIMEDOUT: return Code::device_timeout;
-    case ENAMETOOLONG: return Code::bad_file_name;
-    default: return Code::internal_error;
+    case ENODEV:
+      return Code::device_io_error;
+    case ETIMEDOUT:
+      return Code::device_timeout;
+    case ENAMETOOLONG:
+      return Code::bad_file_name;
+    default:
+      return Code::internal_error;
   }
 }
 
 Files::Files(DriveMap drive) : drive_(std::move(drive)) {}
 
-Files::~Files() { close_all(); }
+Files::~Files() {
+  close_all();
+}
 
-int Files::fault(FileOp op, const fs::path& path) const { return injector_ ? injector_(op, path) : 0; }
+int Files::fault(FileOp op, const fs::path& path) const {
+  return injector_ ? injector_(op, path) : 0;
+}
 
 Files::OpenFile& Files::file(int number, Step step) const {
   if (number < 1 || number > kMaxFileNumber || !files_[number]) fail(Code::bad_file_number, step);
@@ -119,14 +140,19 @@ void Files::open(int number, std::string_view name, std::string_view mode, Step 
   if (mode.empty()) fail(Code::bad_file_mode, step);
   switch (mode[0]) {
     case 'O':
-    case 'o': return open(number, name, Mode::output, step);
+    case 'o':
+      return open(number, name, Mode::output, step);
     case 'I':
-    case 'i': return open(number, name, Mode::input, step);
+    case 'i':
+      return open(number, name, Mode::input, step);
     case 'A':
-    case 'a': return open(number, name, Mode::append, step);
+    case 'a':
+      return open(number, name, Mode::append, step);
     case 'B':
-    case 'b': return open(number, name, Mode::bytes, step);
-    default: fail(Code::bad_file_mode, step);
+    case 'b':
+      return open(number, name, Mode::bytes, step);
+    default:
+      fail(Code::bad_file_mode, step);
   }
 }
 
@@ -143,8 +169,10 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
   std::unique_ptr<OpenFile> f;
   try {
     f = std::make_unique<OpenFile>();
-    if (writes(mode)) f->pending.reserve(kWriteBuffer);
-    else f->buf = std::make_unique<char[]>(kReadAhead);
+    if (writes(mode))
+      f->pending.reserve(kWriteBuffer);
+    else
+      f->buf = std::make_unique<char[]>(kReadAhead);
   } catch (const std::bad_alloc&) {
     fail(Code::out_of_string_space, step);
   }
@@ -153,11 +181,21 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
 
   int flags = O_CLOEXEC;
   switch (mode) {
-    case Mode::output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::input: flags |= O_RDONLY; break;
-    case Mode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    case Mode::bytes: flags |= O_RDWR | O_CREAT; break;
-    case Mode::bytes_read_only: flags |= O_RDONLY; break;
+    case Mode::output:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case Mode::input:
+      flags |= O_RDONLY;
+      break;
+    case Mode::append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case Mode::bytes:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case Mode::bytes_read_only:
+      flags |= O_RDONLY;
+      break;
   }
   int err = fault(FileOp::open, f->path);
   if (err == 0) {
@@ -298,9 +336,13 @@ void Files::write(int number, std::string_view text, Step step) {
   if (f.pending.size() >= kWriteBuffer) flush(f, step);
 }
 
-void Files::write_line_end(int number, Step step) { write(number, "\r\n", step); }
+void Files::write_line_end(int number, Step step) {
+  write(number, "\r\n", step);
+}
 
-void Files::write_number(int number, long long n, Step step) { write(number, number_form(n), step); }
+void Files::write_number(int number, long long n, Step step) {
+  write(number, number_form(n), step);
+}
 
 void Files::sync(int number, Step step) {
   OpenFile& f = file(number, step);
@@ -347,8 +389,10 @@ std::string Files::read_field(int number, Step step) {
     }
     while (peek() == ' ' || peek() == '\t') ++f.rpos;
     c = peek();
-    if (c == ',') ++f.rpos;
-    else if (c == '\r' || c == '\n') consume_line_end(c);
+    if (c == ',')
+      ++f.rpos;
+    else if (c == '\r' || c == '\n')
+      consume_line_end(c);
     return field;
   }
   for (;;) {

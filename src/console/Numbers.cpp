@@ -16,21 +16,27 @@ namespace console {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The value of c as a digit of `base`, or -1.
 int digit_value(char c, int base) {
   int v = -1;
-  if (is_digit(c)) v = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F') v = upper(c) - 'A' + 10;
+  if (is_digit(c))
+    v = c - '0';
+  else if (upper(c) >= 'A' && upper(c) <= 'F')
+    v = upper(c) - 'A' + 10;
   return v < base ? v : -1;
 }
 
 std::string digits_of(long long n) {
-  unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
-                               : static_cast<unsigned long long>(n);
+  unsigned long long u =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
   return std::to_string(u);
 }
 
@@ -41,11 +47,20 @@ double based_value(std::string_view text, std::size_t i, std::size_t blanks,
   int base = 8;
   if (i < text.size()) {
     switch (upper(text[i])) {
-      case 'H': base = 16; ++i; break;
-      case 'B': base = 2; ++i; break;
+      case 'H':
+        base = 16;
+        ++i;
+        break;
+      case 'B':
+        base = 2;
+        ++i;
+        break;
       case 'O':
-      case 'Q': ++i; break;
-      default: break;
+      case 'Q':
+        ++i;
+        break;
+      default:
+        break;
     }
   }
   std::uint16_t value = 0;
@@ -58,9 +73,13 @@ double based_value(std::string_view text, std::size_t i, std::size_t blanks,
 
 }  // namespace
 
-std::string number_form(long long n) { return number_text(n) + ' '; }
+std::string number_form(long long n) {
+  return number_text(n) + ' ';
+}
 
-std::string number_text(long long n) { return (n < 0 ? "-" : " ") + digits_of(n); }
+std::string number_text(long long n) {
+  return (n < 0 ? "-" : " ") + digits_of(n);
+}
 
 double numeric_value(std::string_view text, std::size_t* consumed) {
   std::size_t i = 0;

@@ -51,7 +51,9 @@ void overwrite(std::string& target, long p, std::string_view source, long n, Ste
   target.replace(start, k, source.substr(0, k));
 }
 
-std::string spaces(long n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+std::string spaces(long n) {
+  return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ');
+}
 
 std::string character(long c, Step step) {
   if (c < 0 || c > 255) throw Failure(Code::illegal_function_call, step);

@@ -20,8 +20,8 @@ namespace {
 
 using console::Code;
 using console::Failure;
-using console::Files;
 using console::FileOp;
+using console::Files;
 using console::Mode;
 using console::Step;
 namespace fs = std::filesystem;
@@ -80,8 +80,8 @@ TEST_F(FilesTest, ModesOpenOrCreateAsTheirLetterSays) {
     bool created;
   };
   const std::vector<Case> cases = {
-      {"O", 0, true}, {"output", 0, true}, {"i", 53, false}, {"I", 53, false},
-      {"a", 0, true}, {"B", 0, true},      {"b", 0, true},   {"X", 54, false},
+      {"O", 0, true},  {"output", 0, true}, {"i", 53, false}, {"I", 53, false},
+      {"a", 0, true},  {"B", 0, true},      {"b", 0, true},   {"X", 54, false},
       {"", 54, false}, {" O", 54, false},  // only the first letter counts
   };
   for (const Case& c : cases) {
@@ -252,7 +252,8 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
        },
        72},
       {FileOp::remove, EACCES, [&] { files.remove("C:\\TELDROP\\IN.FIL", kStep); }, 75},
-      {FileOp::rename, ENOSPC, [&] { files.rename("C:\\TELDROP\\IN.FIL", "C:\\TELDROP\\R.FIL", kStep); }, 61},
+      {FileOp::rename, ENOSPC,
+       [&] { files.rename("C:\\TELDROP\\IN.FIL", "C:\\TELDROP\\R.FIL", kStep); }, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.op));
@@ -270,10 +271,9 @@ TEST_F(FilesTest, ErrnoMapping) {
   const fs::path in_dir = drive.path("TELDROP/X.FIL");
   const fs::path no_dir = drive.path("NODIR/X.FIL");
   const std::vector<std::pair<int, int>> table = {
-      {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},  {EISDIR, 75},    {EROFS, 70},
-      {ENOSPC, 61},  {EDQUOT, 61}, {EFBIG, 61},  {EMFILE, 67},    {ENFILE, 67},
-      {ENOMEM, 7},   {EIO, 72},    {ENXIO, 57},  {ENODEV, 57},    {ETIMEDOUT, 24},
-      {ENAMETOOLONG, 64},          {EINVAL, 51}, {ELOOP, 51},
+      {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},     {EISDIR, 75},       {EROFS, 70},  {ENOSPC, 61},
+      {EDQUOT, 61},  {EFBIG, 61},  {EMFILE, 67},    {ENFILE, 67},       {ENOMEM, 7},  {EIO, 72},
+      {ENXIO, 57},   {ENODEV, 57}, {ETIMEDOUT, 24}, {ENAMETOOLONG, 64}, {EINVAL, 51}, {ELOOP, 51},
   };
   for (auto [err, code] : table) {
     EXPECT_EQ(static_cast<int>(console::code_for_errno(err, FileOp::open, in_dir)), code) << err;
@@ -356,9 +356,15 @@ TEST(DosNameMatches, Table) {
     bool match;
   };
   const std::vector<Case> cases = {
-      {"*.*", "MASTER.FIL", true}, {"*.*", "README", true},     {"WORK?.FIL", "WORKC.FIL", true},
-      {"WORK?.FIL", "WORK.FIL", false}, {"work?.fil", "WORKZ.FIL", true}, {"*.FIL", "A.LST", false},
-      {"M*", "MASTER.FIL", true},  {"MASTER.*", "MASTER", true}, {"?", "AB", false},
+      {"*.*", "MASTER.FIL", true},
+      {"*.*", "README", true},
+      {"WORK?.FIL", "WORKC.FIL", true},
+      {"WORK?.FIL", "WORK.FIL", false},
+      {"work?.fil", "WORKZ.FIL", true},
+      {"*.FIL", "A.LST", false},
+      {"M*", "MASTER.FIL", true},
+      {"MASTER.*", "MASTER", true},
+      {"?", "AB", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(console::dos_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

@@ -75,7 +75,10 @@ TEST_F(ReadersTest, FieldReader) {
       {"a quote left open", "\"abc", {}},
       {"only spaces", "   ", {}},
       {"empty file", "", {}},
-      {"Ctrl-Z ends the data", "a,b,\x1a" "c,\r\n", {"a", "b"}},
+      {"Ctrl-Z ends the data",
+       "a,b,\x1a"
+       "c,\r\n",
+       {"a", "b"}},
       {"Ctrl-Z inside a field", "a,b\x1a,\r\n", {"a"}},
       {"long field cut, next field intact", k300 + ",next\r\n", {k255, "next"}},
       {"long quoted field cut", "\"" + k300 + "\",next\r\n", {k255, "next"}},
@@ -102,7 +105,10 @@ TEST_F(ReadersTest, LineReader) {
       {"fields are not split", "a,b,\"c\r\n", {"a,b,\"c"}},
       {"Ctrl-Z ends the data", "a\r\nb\x1a\r\nc", {"a", "b"}},
       {"empty file", "", {}},
-      {"Ctrl-Z first", "\x1a" "abc\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "abc\r\n",
+       {}},
       {"long line kept whole", k300 + "\r\nnext\r\n", {k300, "next"}},
   };
   for (const ReaderCase& c : cases) {
@@ -123,7 +129,9 @@ TEST_F(ReadersTest, DataAcrossTheReadAheadBuffer) {
                      [&] { return files.read_field(1, kStep); }),
             (std::vector<std::string>{"q\r\nq"}));
   const std::string huge(300000, 'L');
-  EXPECT_EQ(read_all(huge + "\r\n" + huge + "\x1a" "tail\r\n",
+  EXPECT_EQ(read_all(huge + "\r\n" + huge +
+                         "\x1a"
+                         "tail\r\n",
                      [&] { return files.read_line(1, kStep); }),
             (std::vector<std::string>{huge, huge}));
 }
@@ -145,12 +153,15 @@ TEST_F(ReadersTest, EndTestOnInput) {
 // Byte access reads from the position, Ctrl-Z included, fewer bytes at the
 // end; the end test compares with the length at open.
 TEST_F(ReadersTest, ByteAccess) {
-  drive.write("QL2FAX/FAXSEND.LOG", std::string("01234\x1a" "6789", 10));
+  drive.write("QL2FAX/FAXSEND.LOG", std::string("01234\x1a"
+                                                "6789",
+                                                10));
   files.open(1, "C:\\QL2FAX\\FAXSEND.LOG", "B", kStep);
   EXPECT_EQ(files.length(1, kStep), 10);
   EXPECT_EQ(files.read_bytes(1, 3, kStep), "012");
   EXPECT_EQ(files.position(1, kStep), 3);
-  EXPECT_EQ(files.read_bytes(1, 4, kStep), std::string("34\x1a" "6"));
+  EXPECT_EQ(files.read_bytes(1, 4, kStep), std::string("34\x1a"
+                                                       "6"));
   files.seek(1, 8, kStep);
   EXPECT_FALSE(files.at_end(1, kStep));
   EXPECT_EQ(files.read_bytes(1, 5, kStep), "89");

@@ -62,8 +62,14 @@ TEST(Text, PiecesAndTheirFailures) {
       [] { console::right("A", -1, kStep); },
       [] { console::mid("A", 0, 1, kStep); },
       [] { console::mid("A", 1, -1, kStep); },
-      [] { std::string t = "A"; console::overwrite(t, 0, "B", 1, kStep); },
-      [] { std::string t = "A"; console::overwrite(t, 1, "B", -1, kStep); },
+      [] {
+        std::string t = "A";
+        console::overwrite(t, 0, "B", 1, kStep);
+      },
+      [] {
+        std::string t = "A";
+        console::overwrite(t, 1, "B", -1, kStep);
+      },
       [] { console::character(256, kStep); },
       [] { console::character(-1, kStep); },
       [] { console::code_of("", kStep); },
@@ -78,8 +84,8 @@ TEST(Text, CompareOnByteValues) {
     int sign;
   };
   const std::vector<Case> cases = {
-      {"A", "AB", -1},  {"Z", "a", -1},    {"1", "-", 1},   {"abc", "abc", 0},
-      {"", "", 0},      {"", "A", -1},     {"\xC8", "z", 1}, {std::string("a\0b", 3), "a", 1},
+      {"A", "AB", -1},    {"Z", "a", -1}, {"1", "-", 1},    {"abc", "abc", 0},
+      {"", "", 0},        {"", "A", -1},  {"\xC8", "z", 1}, {std::string("a\0b", 3), "a", 1},
       {"ABC ", "ABC", 1},
   };
   for (const Case& c : cases) {
