@@ -79,7 +79,8 @@ Round one_round(const std::string& log, const std::string& master) {
 
   const std::string dir = h.drive.root().string();
   const std::string command =
-      "cd '" + dir + "' && { cat TELDROP/OLD.FIL; tr '\\t' ',' < QL2FAX/FAXSEND.LOG | "
+      "cd '" + dir +
+      "' && { cat TELDROP/OLD.FIL; tr '\\t' ',' < QL2FAX/FAXSEND.LOG | "
       "awk -F, '{ sub(/\\r$/, \"\") } $7 + 0 > 0 "
       "{ print $15 \",\" $1 \",\" $2 \",\" $7 \",\" $8 \",\" $12 \",\" $9 \",\" $13 \",\" $3 }'; } "
       "| LC_ALL=C sort -u > TELDROP/REF.FIL";
@@ -123,8 +124,8 @@ void large_log(std::size_t mb, const std::string& master) {
   if (pid == 0) {
     int frames = 0;
     const double t = harvest(h, &frames);
-    std::printf("large log: %zu bytes, harvest %.0f ms (%d frames), master %zu bytes\n",
-                log_bytes, t * 1e3, frames, h.drive.read("TELDROP/MASTER.FIL").size());
+    std::printf("large log: %zu bytes, harvest %.0f ms (%d frames), master %zu bytes\n", log_bytes,
+                t * 1e3, frames, h.drive.read("TELDROP/MASTER.FIL").size());
     std::fflush(stdout);
     _exit(0);
   }
@@ -132,8 +133,10 @@ void large_log(std::size_t mb, const std::string& master) {
   waitpid(pid, &status, 0);
   rusage u{};
   getrusage(RUSAGE_CHILDREN, &u);
-  std::printf("large log: peak RSS of the harvesting process %ld kB (of which %ld kB were the bench's own when it forked)\n",
-              u.ru_maxrss, parent_kb);
+  std::printf(
+      "large log: peak RSS of the harvesting process %ld kB (of which %ld kB were the bench's own "
+      "when it forked)\n",
+      u.ru_maxrss, parent_kb);
 }
 
 }  // namespace
@@ -152,10 +155,10 @@ int main(int argc, char** argv) {
   best.harvest = best.pipeline = 1e9;
   for (int i = 0; i < rounds; ++i) {
     const Round r = one_round(log, master);
-    std::printf("round %d: harvest %.1f ms (%d frames, master %zu bytes), pipeline %.1f ms "
-                "(%zu lines)\n",
-                i + 1, r.harvest * 1e3, r.frames, r.master_bytes, r.pipeline * 1e3,
-                r.pipeline_lines);
+    std::printf(
+        "round %d: harvest %.1f ms (%d frames, master %zu bytes), pipeline %.1f ms "
+        "(%zu lines)\n",
+        i + 1, r.harvest * 1e3, r.frames, r.master_bytes, r.pipeline * 1e3, r.pipeline_lines);
     best.harvest = std::min(best.harvest, r.harvest);
     best.pipeline = std::min(best.pipeline, r.pipeline);
   }

@@ -17,8 +17,8 @@ MasterRecord master_from_send(const SendRecord& send, std::string fax_id) {
 std::string master_line(const MasterRecord& r) {
   std::string line;
   line.reserve(r.fax_number.size() + r.date.size() + r.time.size() + r.baud.size() +
-               r.fax_id.size() + r.connect.size() + r.status.size() + r.name.size() +
-               r.ads.size() + kMasterFields - 1);
+               r.fax_id.size() + r.connect.size() + r.status.size() + r.name.size() + r.ads.size() +
+               kMasterFields - 1);
   for (const std::string* f : {&r.fax_number, &r.date, &r.time, &r.baud, &r.fax_id, &r.connect,
                                &r.status, &r.name, &r.ads}) {
     if (f != &r.fax_number) line.push_back(',');
@@ -29,8 +29,8 @@ std::string master_line(const MasterRecord& r) {
 
 MasterRecord read_master_record(console::Files& files, int number, console::Step step) {
   MasterRecord r;
-  for (std::string* f : {&r.fax_number, &r.date, &r.time, &r.baud, &r.fax_id, &r.connect,
-                         &r.status, &r.name, &r.ads}) {
+  for (std::string* f : {&r.fax_number, &r.date, &r.time, &r.baud, &r.fax_id, &r.connect, &r.status,
+                         &r.name, &r.ads}) {
     *f = files.read_field(number, step);
   }
   return r;

@@ -10,7 +10,9 @@ SendRecord read_send_record(console::Files& files, int number, console::Step ste
   return record;
 }
 
-double baud_value(const SendRecord& record) { return console::numeric_value(record.baud()); }
+double baud_value(const SendRecord& record) {
+  return console::numeric_value(record.baud());
+}
 
 std::string normalise_fax_number(std::string_view fax) {
   std::string out;

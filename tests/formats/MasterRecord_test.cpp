@@ -10,8 +10,8 @@ using console::Step;
 
 formats::SendRecord sample_send() {
   formats::SendRecord s;
-  const char* f[15] = {"03 07 1991", "14:05:09", "PRICES.FAX", "1",        "0",
-                       "2",          "96",       "JONES",      "O",        "0",
+  const char* f[15] = {"03 07 1991", "14:05:09", "PRICES.FAX",     "1", "0",
+                       "2",          "96",       "JONES",          "O", "0",
                        "0",          "00:01:12", "Jones Printing", "3", "4760100"};
   for (int i = 0; i < 15; ++i) s.fields[i] = f[i];
   return s;
@@ -43,8 +43,7 @@ TEST(MasterRecord, ReadsBackWhatWasWritten) {
   EXPECT_EQ(back.fax_number, "2345678901234567890");
   back.fax_number = b.fax_number;
   EXPECT_EQ(back, b);
-  EXPECT_THROW(formats::read_master_record(h.files, 1, Step::report_read_record),
-               console::Failure);
+  EXPECT_THROW(formats::read_master_record(h.files, 1, Step::report_read_record), console::Failure);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ TEST(SendRecord, NormalisesFaxNumbers) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"4760100", "476-0100"},                           // seven: ddd-dddd
-      {"476 0100", "476-0100"},                          // fourth place space
-      {"2764760100", "2764760100"},                      // 8..20 unchanged
-      {"1 276 476-0100", "1 276 476-0100"},              // fourth place is a digit
-      {"276  476-0100", "276- 476-0100"},                // "(276) 476-0100" as it arrives
-      {"12345678901234567890", "12345678901234567890"},  // twenty kept
+      {"4760100", "476-0100"},                                // seven: ddd-dddd
+      {"476 0100", "476-0100"},                               // fourth place space
+      {"2764760100", "2764760100"},                           // 8..20 unchanged
+      {"1 276 476-0100", "1 276 476-0100"},                   // fourth place is a digit
+      {"276  476-0100", "276- 476-0100"},                     // "(276) 476-0100" as it arrives
+      {"12345678901234567890", "12345678901234567890"},       // twenty kept
       {"ABCDE12345678901234567890", "12345678901234567890"},  // 25: last 20
       {"XY123 5678901234567890", "123-5678901234567890"},     // cut, then the space at 4
       {"123", "123"},
@@ -58,8 +58,8 @@ TEST(SendRecord, ReadsFifteenFieldsAndFailsShort) {
 
 // BAUD by the text-to-number rule: no number is 0.
 TEST(SendRecord, BaudValue) {
-  const std::pair<std::string, double> cases[] = {
-      {"96", 96}, {"144", 144}, {"0", 0}, {"", 0}, {"NONE", 0}, {"-5", -5}, {"96 00", 96}};
+  const std::pair<std::string, double> cases[] = {{"96", 96},  {"144", 144}, {"0", 0},     {"", 0},
+                                                  {"NONE", 0}, {"-5", -5},   {"96 00", 96}};
   for (const auto& [text, value] : cases) {
     formats::SendRecord r;
     r.fields[6] = text;

@@ -33,16 +33,16 @@ class Rng {
 };
 
 constexpr std::array<std::string_view, 12> kNames = {
-    "Jones Printing", "Smith Hardware",   "Acme Tool Co",   "NAME",
-    "Blue Ridge Feed", "Valley Dental",   "Parkway Motors", "Miller and Sons",
-    "NAME",            "Roanoke Office",  "Lee Insurance",  "Shenandoah Inn"};
+    "Jones Printing", "Smith Hardware", "Acme Tool Co",    "NAME", "Blue Ridge Feed",
+    "Valley Dental",  "Parkway Motors", "Miller and Sons", "NAME", "Roanoke Office",
+    "Lee Insurance",  "Shenandoah Inn"};
 constexpr std::array<std::string_view, 8> kStations = {
-    "JONES PRINTING", "703 555 0143", "SMITH HDW",  "ACME TOOL",
-    "",               "VALLEY DENTAL", "PKWY MOTORS", "LEE INS"};
-constexpr std::array<std::string_view, 6> kDocs = {"SPRING.FAX", "PRICES.FAX", "PROMO1",
+    "JONES PRINTING", "703 555 0143", "SMITH HDW", "ACME TOOL", "",
+    "VALLEY DENTAL",  "PKWY MOTORS",  "LEE INS"};
+constexpr std::array<std::string_view, 6> kDocs = {"SPRING.FAX", "PRICES.FAX",   "PROMO1",
                                                    "SALE91.FAX", "COVER PRICES", "NEWS"};
-constexpr std::array<std::string_view, 12> kOdd = {",", "\"", "@", "&", "(", ")", "\x1a",
-                                                   "\r", "\n", "\x82", "\xe9", "/"};
+constexpr std::array<std::string_view, 12> kOdd = {",",    "\"", "@",  "&",    "(",    ")",
+                                                   "\x1a", "\r", "\n", "\x82", "\xe9", "/"};
 
 std::string two(std::size_t n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
@@ -61,11 +61,16 @@ std::string fax_number(Rng& rng) {
   const std::string area = std::to_string(200 + rng.below(800));
   switch (rng.below(6)) {
     case 0:
-    case 1: return exchange + "-" + line;
-    case 2: return "1 " + area + " " + exchange + "-" + line;
-    case 3: return area + exchange + line;
-    case 4: return "(" + area + ") " + exchange + "-" + line;
-    default: return exchange + line;
+    case 1:
+      return exchange + "-" + line;
+    case 2:
+      return "1 " + area + " " + exchange + "-" + line;
+    case 3:
+      return area + exchange + line;
+    case 4:
+      return "(" + area + ") " + exchange + "-" + line;
+    default:
+      return exchange + line;
   }
 }
 
@@ -146,9 +151,15 @@ std::string make_typed_list(std::size_t n, std::uint64_t seed) {
     if (rng.chance(0.4)) number = "1 " + std::to_string(200 + rng.below(800)) + " " + number;
     std::string name;
     switch (rng.below(5)) {
-      case 0: name = ""; break;
-      case 1: name = "\"" + std::string(rng.pick(kNames)) + ", Bob\""; break;
-      default: name = std::string(rng.pick(kNames)); break;
+      case 0:
+        name = "";
+        break;
+      case 1:
+        name = "\"" + std::string(rng.pick(kNames)) + ", Bob\"";
+        break;
+      default:
+        name = std::string(rng.pick(kNames));
+        break;
     }
     out += number + "," + name + "\r\n";
   }

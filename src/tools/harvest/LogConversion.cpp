@@ -110,7 +110,9 @@ std::string progress_text(std::int64_t steps) {
   return line;
 }
 
-char substitute_log_byte(unsigned char byte) { return kTable[byte]; }
+char substitute_log_byte(unsigned char byte) {
+  return kTable[byte];
+}
 
 void LogConverter::feed(std::string_view in, std::string& out) {
   const std::size_t n = in.size();

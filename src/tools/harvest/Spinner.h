@@ -16,6 +16,8 @@ constexpr std::string_view spinner_pattern(int phase) {
 }
 
 // The phase shown by the last of `steps` units of work (steps >= 1).
-constexpr int phase_of_step(std::int64_t steps) { return static_cast<int>((steps - 1) % 4) + 1; }
+constexpr int phase_of_step(std::int64_t steps) {
+  return static_cast<int>((steps - 1) % 4) + 1;
+}
 
 }  // namespace tools::harvest

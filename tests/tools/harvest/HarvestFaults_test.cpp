@@ -69,7 +69,8 @@ TEST(HarvestFaults, MasterNotAccessibleAtTheAnswer) {
     h.drive.write(kLog, Send{}.line());
     const console::Failure f = harvest_failure(h, keys);
     EXPECT_EQ(f.step(), Step::update_open_master) << keys;
-    EXPECT_EQ(h.row(6), "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
+    EXPECT_EQ(h.row(6),
+              "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
     EXPECT_TRUE(fs::is_directory(h.drive.path(kMaster)));
   }
 }

@@ -30,8 +30,8 @@ struct Send {
 
   // The log line: 15 TAB-separated fields and the line end.
   std::string line() const {
-    const std::array<std::string, 15> f = {date, time,   ads, "1",     "0",  "2",     baud, fax_id,
-                                           status, "0", "0", connect, name, "3", fax};
+    const std::array<std::string, 15> f = {date,   time, ads, "1",     "0",  "2", baud, fax_id,
+                                           status, "0",  "0", connect, name, "3", fax};
     std::string s;
     for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "\t" : "") + f[i];
     return s + end;

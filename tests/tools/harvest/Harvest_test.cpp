@@ -100,9 +100,8 @@ std::vector<Case> cases() {
       {"missing log, append", "a\r\n", std::nullopt, 'N', "a\r\n"},
       {"missing master, append creates it", std::nullopt, Send{}.line(), 'N', kDefault + "\r\n"},
       {"one connected send", "", Send{}.line(), 'Y', kDefault + "\r\n"},
-      {"BAUD 0 or below never saved", "", lines({not_saved[0], not_saved[1], not_saved[2],
-                                                 not_saved[3], not_saved[4]}),
-       'Y', ""},
+      {"BAUD 0 or below never saved", "",
+       lines({not_saved[0], not_saved[1], not_saved[2], not_saved[3], not_saved[4]}), 'Y', ""},
       {"odd bytes become spaces", "", odd.line(), 'Y',
        master_file({line("476-0100", "A B C D E ", "14:05:09", "Caf ")})},
       {"CR rules", "", lines({cr1, cr2, cr3, cr4}), 'Y',
@@ -117,8 +116,8 @@ std::vector<Case> cases() {
        master_file({line("476-0100", "JONES PRINTING", "14:05:09", "Jones" + std::string(9, ' '),
                          std::string(255, 'D'))})},
       {"FAX ID over 255", "", wide_id.line(), 'Y',
-       master_file({line("476-0100", std::string(255, 'I'), "14:05:09",
-                         "Jones" + std::string(9, ' '))})},
+       master_file(
+           {line("476-0100", std::string(255, 'I'), "14:05:09", "Jones" + std::string(9, ' '))})},
       {"NEW drops the old lines", "zzz\r\n", Send{}.line(), 'Y', kDefault + "\r\n"},
       {"append merges in order", "zzz\r\n0\r\n", Send{}.line(), 'N',
        master_file({"0", kDefault, "zzz"})},
@@ -188,8 +187,9 @@ std::vector<std::string> reference_master(const std::string& log, std::int64_t& 
     for (;;) {
       const std::size_t tab = line.find('\t', p);
       std::string field = line.substr(p, tab == std::string::npos ? std::string::npos : tab - p);
-      field.erase(0, field.find_first_not_of(' ') == std::string::npos ? field.size()
-                                                                       : field.find_first_not_of(' '));
+      field.erase(0, field.find_first_not_of(' ') == std::string::npos
+                         ? field.size()
+                         : field.find_first_not_of(' '));
       f.push_back(field);
       if (tab == std::string::npos) break;
       p = tab + 1;
@@ -276,14 +276,16 @@ TEST(Harvest, ClosingScreen) {
       "Press 'Y' to Continue.",
       "",
   };
-  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(h.row(static_cast<int>(r + 1)), rows[r]) << r + 1;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    EXPECT_EQ(h.row(static_cast<int>(r + 1)), rows[r]) << r + 1;
   EXPECT_EQ(h.screen().row_text(10).substr(31), std::string(49, ' '));
-  EXPECT_EQ(h.screen().row_text(8), "....... COMPLETED!!!!......... 2  of  3 " + std::string(40, ' '));
+  EXPECT_EQ(h.screen().row_text(8),
+            "....... COMPLETED!!!!......... 2  of  3 " + std::string(40, ' '));
   EXPECT_EQ(h.con.beeps_sounded(), 2);
   // The master file is already complete while the prompt waits.
   EXPECT_EQ(h.drive.read(kMaster),
-            master_file({kDefault, master("1 276 476-0102", "03 07 1991", "14:05:09", "96",
-                                          "NAME", "00:01:12", "O", "Jones Printing", "PRICES.FAX")}));
+            master_file({kDefault, master("1 276 476-0102", "03 07 1991", "14:05:09", "96", "NAME",
+                                          "00:01:12", "O", "Jones Printing", "PRICES.FAX")}));
 }
 
 // Past row 20 the update clears the screen before its count; the sort's

@@ -50,11 +50,11 @@ TEST(LogConversion, CrRuleAndSteps) {
   };
   const Case cases[] = {
       {"A\tB\r\n", "A,B\r\n", 4},
-      {"\r\t", " ,", 2},        // CR TAB: space comma
-      {"\r\r\n", " \r\n", 2},   // CR CR LF: space CR LF
-      {"A\r", "A ", 2},         // final CR: space
+      {"\r\t", " ,", 2},       // CR TAB: space comma
+      {"\r\r\n", " \r\n", 2},  // CR CR LF: space CR LF
+      {"A\r", "A ", 2},        // final CR: space
       {"\r", " ", 1},
-      {"\n", " ", 1},           // a lone LF starts a step of its own
+      {"\n", " ", 1},  // a lone LF starts a step of its own
       {"\r\n\n", "\r\n ", 2},
       {"\r\",\x1a", "    ", 4},  // the byte after a lone CR still passes the table
       {"", "", 0},
@@ -127,7 +127,10 @@ TEST(LogConversion, WorkyTable) {
       {"final CR", "A\r", "A \r\n"},
       {"LF after CR LF", "A\r\n\nB\r\n", "A\r\n B\r\n"},
       {"empty line kept", "A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
-      {"Ctrl-Z is a space", "A\x1a" "B\r\n", "A B\r\n"},
+      {"Ctrl-Z is a space",
+       "A\x1a"
+       "B\r\n",
+       "A B\r\n"},
       {"spaced bytes", "\",/@_~\xc8-.:", "       -.:\r\n"},
       {"line of 119", line_of(119) + "\r\n", line_of(119) + "\r\n"},
       {"line of 120", line_of(120) + "\r\n", blanked(line_of(120)) + "\r\n"},
@@ -203,11 +206,13 @@ TEST(LogConversion, FramesDuringTheWalk) {
   int progress_frames = 0;
   for (const std::string& row : recorder.rows) {
     const std::string head = row.substr(0, 52);
-    const bool closing = row.substr(0, 64) == ".......... Converting File ..... Please be patient!             ";
+    const bool closing =
+        row.substr(0, 64) == ".......... Converting File ..... Please be patient!             ";
     if (head == ".......... Converting File ..... Please be patient! " && !closing) {
       const std::string pattern = row.substr(52, 9);
       bool valid = false;
-      for (int phase = 1; phase <= 4; ++phase) valid |= pattern == tools::harvest::spinner_pattern(phase);
+      for (int phase = 1; phase <= 4; ++phase)
+        valid |= pattern == tools::harvest::spinner_pattern(phase);
       EXPECT_TRUE(valid) << row;
       ++progress_frames;
     }
