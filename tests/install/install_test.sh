@@ -10,7 +10,8 @@ dest="$(mktemp -d)"
 trap 'rm -rf "$dest"' EXIT
 
 DESTDIR="$dest" cmake --install "$build" --prefix /opt/teldrop >/dev/null
-for f in bin/teldrop share/man/man1/teldrop.1 share/doc/teldrop/README.md; do
+for f in bin/teldrop share/man/man1/teldrop.1 share/doc/teldrop/README.md \
+         share/doc/teldrop/docs/screenshots/main-menu.png; do
   [ -f "$dest/opt/teldrop/$f" ] || { echo "missing $f"; exit 1; }
 done
 [ -x "$dest/opt/teldrop/bin/teldrop" ] || { echo "teldrop not executable"; exit 1; }
