@@ -10,6 +10,8 @@
 //  - The class byte of every entry written is remembered in the context, so
 //    a later FAX # shorter than 8 characters (in either converter) repeats it.
 #include "tools/convert/MasterListConverter.h"
+#include "formats/Paths.h"
+#include "tools/convert/Closing.h"
 
 #include <array>
 #include <optional>
@@ -25,9 +27,9 @@ namespace {
 using console::Mode;
 using console::Step;
 
-constexpr std::string_view kMasterFile = "C:\\TELDROP\\MASTER.FIL";
-constexpr std::string_view kWorkFile = "C:\\TELDROP\\WORKZ.FIL";
-constexpr std::string_view kListFile = "C:\\TELDROP\\FAXPHONE.LST";
+constexpr std::string_view kMasterFile = formats::kMasterFile;
+constexpr std::string_view kWorkFile = formats::kWorkZFile;
+constexpr std::string_view kListFile = formats::kDialListFile;
 
 constexpr std::size_t kMaxNumber = 20;  // longer FAX # fields keep their last 20
 constexpr std::size_t kLocalNumberLength = 8;
@@ -139,14 +141,7 @@ void run_master(Context& ctx) {
   list.close(Step::mconv_close);
   files.remove(kWorkFile, Step::mconv_delete_workz);
 
-  con.line_end();
-  con.print_line(".............DONE!...........");
-  con.line_end();
-  con.print_line("You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
-  con.beep();
-  con.line_end();
-  con.print_line("Press 'Y' to Continue.");
-  con.wait_for_yes();
+  show_list_done(con);
 }
 
 }  // namespace tools::convert

@@ -12,6 +12,8 @@
 //  - The class byte of every entry written is remembered in the context for
 //    the master list converter.
 #include "tools/convert/TypedListConverter.h"
+#include "formats/Paths.h"
+#include "tools/convert/Closing.h"
 
 #include <string>
 #include <string_view>
@@ -25,8 +27,8 @@ namespace {
 using console::Mode;
 using console::Step;
 
-constexpr std::string_view kTypedFile = "C:\\TELDROP\\TYPED.LST";
-constexpr std::string_view kListFile = "C:\\TELDROP\\FAXPHONE.LST";
+constexpr std::string_view kTypedFile = formats::kTypedListFile;
+constexpr std::string_view kListFile = formats::kDialListFile;
 
 constexpr std::size_t kLocalNumberLength = 8;
 constexpr std::size_t kNameMax = 41;
@@ -122,14 +124,7 @@ void run_typed(Context& ctx) {
   files.close(1, Step::tconv_close);
   list.close(Step::tconv_close);
 
-  con.line_end();
-  con.print_line(".............DONE!...........");
-  con.line_end();
-  con.print_line("You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
-  con.beep();
-  con.line_end();
-  con.print_line("Press 'Y' to Continue.");
-  con.wait_for_yes();
+  show_list_done(con);
 }
 
 }  // namespace tools::convert

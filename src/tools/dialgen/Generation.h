@@ -9,12 +9,13 @@
 #include <string>
 
 #include "tools/Context.h"
+#include "formats/Paths.h"
 #include "tools/dialgen/Dialogue.h"
 
 namespace tools::dialgen {
 
 // The list the generator writes.
-inline constexpr std::string_view kListName = "C:\\TELDROP\\FAXPHONE.LST";
+inline constexpr std::string_view kListName = formats::kDialListFile;
 
 // Number of entries: (last - start) / increment, rounded down, plus 1.
 std::int32_t entry_count(const Answers& answers);

@@ -4,14 +4,16 @@
 
 #include <string_view>
 
+#include "formats/Paths.h"
+
 namespace tools::harvest {
 
-inline constexpr std::string_view kLogName = "C:\\QL2FAX\\FAXSEND.LOG";
-inline constexpr std::string_view kWorkCName = "C:\\TELDROP\\WORKC.FIL";
-inline constexpr std::string_view kWorkYName = "C:\\TELDROP\\WORKY.FIL";
+inline constexpr std::string_view kLogName = formats::kSendLogFile;
+inline constexpr std::string_view kWorkCName = formats::kWorkCFile;
+inline constexpr std::string_view kWorkYName = formats::kWorkYFile;
 // The new master is built here, then renamed over MASTER.FIL.
-inline constexpr std::string_view kWorkSName = "C:\\TELDROP\\WORKS.FIL";
-inline constexpr std::string_view kMasterName = "C:\\TELDROP\\MASTER.FIL";
+inline constexpr std::string_view kWorkSName = formats::kWorkSFile;
+inline constexpr std::string_view kMasterName = formats::kMasterFile;
 
 inline constexpr int kFile1 = 1;
 inline constexpr int kFile2 = 2;

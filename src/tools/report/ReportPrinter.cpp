@@ -10,6 +10,7 @@
 // MASTER.FIL (an incomplete last record, an empty last line), the handler
 // recovers in place and the report goes on at its normal end.
 #include "tools/report/ReportPrinter.h"
+#include "formats/Paths.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,8 +25,8 @@ namespace {
 
 using console::Step;
 
-constexpr std::string_view kMasterName = "C:\\TELDROP\\MASTER.FIL";
-constexpr std::string_view kReportName = "C:\\TELDROP\\REPORT.TXT";
+constexpr std::string_view kMasterName = formats::kMasterFile;
+constexpr std::string_view kReportName = formats::kReportFile;
 constexpr int kMasterFile = 1;
 constexpr int kReportFile = 2;
 

@@ -1,0 +1,16 @@
+#include "tools/convert/Closing.h"
+
+namespace tools::convert {
+
+void show_list_done(console::Console& con) {
+  con.line_end();
+  con.print_line(".............DONE!...........");
+  con.line_end();
+  con.print_line("You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
+  con.beep();
+  con.line_end();
+  con.print_line("Press 'Y' to Continue.");
+  con.wait_for_yes();
+}
+
+}  // namespace tools::convert
