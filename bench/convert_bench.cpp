@@ -11,13 +11,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchClock.h"
 #include "support/Harness.h"
 #include "support/SampleData.h"
 #include "tools/convert/MasterListConverter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
+using bench::time_command;
 
 constexpr std::size_t kLines = 32767;
 constexpr std::uint64_t kSeed = 6;
@@ -35,20 +38,6 @@ const char* const kAwk = R"AWK(BEGIN { FS = ","; first = 1 }
   if (!first) printf "%45s", ""; first = 0
   printf "%c%s%-42s%c%s%c%*s%42s", 0, c, substr(n, 1, 42), 0, num, 0, 41 - length(num), "", "" }
 END { printf "%41s%c%c%c%c", "", 0, 0, 0, 0 })AWK";
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Run a shell command and return its wall time; exits on failure.
-double time_command(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "command failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-  return seconds_since(start);
-}
 
 struct Round {
   double converter = 0;

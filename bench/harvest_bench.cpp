@@ -21,30 +21,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchClock.h"
 #include "support/Harness.h"
 #include "support/SampleData.h"
 #include "tools/harvest/Harvester.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
+using bench::time_command;
 
 constexpr std::uint64_t kLogSeed = 1991;
 constexpr std::uint64_t kMasterSeed = 7;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Run a shell command and return its wall time; exits on failure.
-double time_command(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "command failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-  return seconds_since(start);
-}
 
 struct Round {
   double harvest = 0;

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchClock.h"
 #include "support/Harness.h"
 #include "support/SampleData.h"
 #include "tools/report/ReportPrinter.h"
 
 namespace {
+
+using bench::seconds_since;
 
 // Writes the report layout from a well-formed master file (one record per
 // line, leading spaces of a field dropped as the field reader does); date
@@ -44,10 +47,6 @@ BEGIN { FS = ","; RS = "\r\n"; ORS = "\r\n"
   print stars
 }
 )AWK";
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
