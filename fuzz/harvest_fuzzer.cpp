@@ -47,11 +47,10 @@ void check(bool ok) {
 // One drive for the whole run, on tmpfs when there is one (the harvest
 // syncs the new master).
 testkit::ScratchDrive& drive() {
-  static testkit::ScratchDrive* d = [] {
-    if (fs::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-    return new testkit::ScratchDrive;
-  }();
-  return *d;
+  static const bool on_tmpfs = fs::is_directory("/dev/shm") && setenv("TMPDIR", "/dev/shm", 1) == 0;
+  static testkit::ScratchDrive d;
+  (void)on_tmpfs;
+  return d;
 }
 
 void empty_drive() {

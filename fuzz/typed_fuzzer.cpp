@@ -38,11 +38,10 @@ void check(bool ok) {
 }
 
 testkit::ScratchDrive& drive() {
-  static testkit::ScratchDrive* d = [] {
-    if (fs::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-    return new testkit::ScratchDrive;
-  }();
-  return *d;
+  static const bool on_tmpfs = fs::is_directory("/dev/shm") && setenv("TMPDIR", "/dev/shm", 1) == 0;
+  static testkit::ScratchDrive d;
+  (void)on_tmpfs;
+  return d;
 }
 
 void empty_drive() {
