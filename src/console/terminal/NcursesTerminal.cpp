@@ -438,7 +438,19 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
-    std::cerr << "teldrop: cannot use the terminal type '" << (term ? term : "") << "'\n";
+    if (term == nullptr || *term == '\0') {
+      std::cerr << "teldrop: TERM is not set\n";
+    } else {
+      std::cerr << "teldrop: cannot use the terminal type '" << term << "'\n";
+    }
+    return exit_status::failure;
+  }
+  if (capability("cup").empty()) {
+    // A terminal that cannot place the cursor cannot show a screen.
+    endwin();
+    delscreen(screen);
+    std::cerr << "teldrop: the terminal type '" << std::getenv("TERM")
+              << "' cannot place the cursor\n";
     return exit_status::failure;
   }
   NcursesTerminal terminal(screen, signals);
