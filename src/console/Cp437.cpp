@@ -9,6 +9,7 @@ namespace console {
 
 namespace {
 
+// clang-format off
 constexpr std::array<char16_t, 256> kUnicode = {
     // 0x00: byte 0 shows blank; 1-31 are the PC pictographs, not controls.
     u' ', u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
@@ -30,25 +31,32 @@ constexpr std::array<char16_t, 256> kUnicode = {
     // 0xFF is the no-break space.
     u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
 };
+// clang-format on
 
 // ASCII stand-ins: accented letters lose the accent, lines become - | + =,
 // blocks and shades #.
 constexpr char kAscii[] =
-    " oo*****ooooo***"  // 0x00
-    "><|!PS-|^v><L-^v"  // 0x10
-    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~?"
-    "CueaaaaceeeiiiAA"  // 0x80
+    " oo*****ooooo***"   // 0x00
+    "><|!PS-|^v><L-^v"   // 0x10
+    " !\"#$%&'()*+,-./"  // 0x20
+    "0123456789:;<=>?"   // 0x30
+    "@ABCDEFGHIJKLMNO"   // 0x40
+    "PQRSTUVWXYZ[\\]^_"  // 0x50
+    "`abcdefghijklmno"   // 0x60
+    "pqrstuvwxyz{|}~?"   // 0x70: DEL's house shows as ?
+    "CueaaaaceeeiiiAA"   // 0x80
     "E?\?ooouuyOUcLYPf"  // 0x90
     "aiounNao?--?\?!<>"  // 0xA0
-    "###|++++++|+++++"  // 0xB0
-    "++++-++++++++=++"  // 0xC0
-    "+++++++++++#####"  // 0xD0
-    "aBGpSsutFOOd8oen"  // 0xE0
+    "###|++++++|+++++"   // 0xB0
+    "++++-++++++++=++"   // 0xC0
+    "+++++++++++#####"   // 0xD0
+    "aBGpSsutFOOd8oen"   // 0xE0
     "=+><()/~o..vn2# ";  // 0xF0
 static_assert(sizeof(kAscii) == 257, "one stand-in per byte");
 
 using G = LineGlyph;
 
+// clang-format off
 constexpr std::pair<std::uint8_t, LineGlyph> kLineGlyphs[] = {
     {0x04, G::diamond}, {0x07, G::bullet}, {0x10, G::arrow_right}, {0x11, G::arrow_left},
     {0x18, G::arrow_up}, {0x19, G::arrow_down}, {0x1A, G::arrow_right}, {0x1B, G::arrow_left},
@@ -71,6 +79,7 @@ constexpr std::pair<std::uint8_t, LineGlyph> kLineGlyphs[] = {
     {0xE3, G::pi}, {0xF1, G::plus_minus}, {0xF2, G::greater_equal}, {0xF3, G::less_equal},
     {0xF8, G::degree}, {0xF9, G::bullet}, {0xFA, G::bullet},
 };
+// clang-format on
 
 // Typed characters that are not in the table but have an obvious byte.
 constexpr std::pair<char32_t, std::uint8_t> kAliases[] = {
@@ -81,7 +90,9 @@ constexpr std::pair<char32_t, std::uint8_t> kAliases[] = {
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return kUnicode[byte]; }
+char32_t cp437_to_unicode(std::uint8_t byte) {
+  return kUnicode[byte];
+}
 
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
   if (ch < 0x80) return std::nullopt;
@@ -101,6 +112,8 @@ LineGlyph cp437_line_glyph(std::uint8_t byte) {
   return it == end ? LineGlyph::none : it->second;
 }
 
-char cp437_ascii(std::uint8_t byte) { return kAscii[byte]; }
+char cp437_ascii(std::uint8_t byte) {
+  return kAscii[byte];
+}
 
 }  // namespace console

@@ -23,6 +23,7 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
 
 // Line-drawing and symbol roles the terminfo alternate character set has.
+// clang-format off
 enum class LineGlyph {
   none,
   hline, vline,
@@ -32,6 +33,7 @@ enum class LineGlyph {
   bullet, diamond, degree, plus_minus, less_equal, greater_equal, pi, sterling,
   arrow_left, arrow_right, arrow_up, arrow_down,
 };
+// clang-format on
 
 // The line-drawing role of a byte, or LineGlyph::none.
 LineGlyph cp437_line_glyph(std::uint8_t byte);

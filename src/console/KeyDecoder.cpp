@@ -21,23 +21,39 @@ constexpr Key kTabKey{9, 15};
 
 Key pc_key(NamedKey key) {
   switch (key) {
-    case NamedKey::backspace: return kBackspaceKey;
-    case NamedKey::enter: return kEnterKey;
-    case NamedKey::back_tab: return {0, 15};
-    case NamedKey::up: return {0, 72};
-    case NamedKey::down: return {0, 80};
-    case NamedKey::left: return {0, 75};
-    case NamedKey::right: return {0, 77};
-    case NamedKey::home: return {0, 71};
-    case NamedKey::end: return {0, 79};
-    case NamedKey::page_up: return {0, 73};
-    case NamedKey::page_down: return {0, 81};
-    case NamedKey::insert: return {0, 82};
-    case NamedKey::delete_key: return {0, 83};
+    case NamedKey::backspace:
+      return kBackspaceKey;
+    case NamedKey::enter:
+      return kEnterKey;
+    case NamedKey::back_tab:
+      return {0, 15};
+    case NamedKey::up:
+      return {0, 72};
+    case NamedKey::down:
+      return {0, 80};
+    case NamedKey::left:
+      return {0, 75};
+    case NamedKey::right:
+      return {0, 77};
+    case NamedKey::home:
+      return {0, 71};
+    case NamedKey::end:
+      return {0, 79};
+    case NamedKey::page_up:
+      return {0, 73};
+    case NamedKey::page_down:
+      return {0, 81};
+    case NamedKey::insert:
+      return {0, 82};
+    case NamedKey::delete_key:
+      return {0, 83};
     // F11 and F12 came later on the PC and sit apart from F1-F10.
-    case NamedKey::f11: return {0, 133};
-    case NamedKey::f12: return {0, 134};
-    default: break;
+    case NamedKey::f11:
+      return {0, 133};
+    case NamedKey::f12:
+      return {0, 134};
+    default:
+      break;
   }
   const int n = static_cast<int>(key) - static_cast<int>(NamedKey::f1);
   return {0, static_cast<std::uint8_t>(59 + n)};

@@ -19,11 +19,13 @@
 namespace console {
 
 // Keys the terminal reports by name rather than as characters.
+// clang-format off
 enum class NamedKey {
   backspace, enter, back_tab,
   up, down, left, right, home, end, page_up, page_down, insert, delete_key,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
 };
+// clang-format on
 
 // The PC key for a named key.
 Key pc_key(NamedKey key);

@@ -25,7 +25,9 @@ constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 constexpr int kPairsFor16 = 16 * 16 - 16;
 constexpr int kPairsFor8 = 8 * 8;
 
-int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+int channel(std::uint32_t rgb, int shift) {
+  return static_cast<int>((rgb >> shift) & 0xFF);
+}
 
 long distance(std::uint32_t a, std::uint32_t b) {
   long d = 0;
@@ -50,7 +52,9 @@ std::uint32_t xterm_rgb(int index) {
 
 }  // namespace
 
-std::uint32_t pc_rgb(int pc) { return kPcRgb[pc & 15]; }
+std::uint32_t pc_rgb(int pc) {
+  return kPcRgb[pc & 15];
+}
 
 int xterm256_nearest(std::uint32_t rgb) {
   int best = 16;
@@ -76,10 +80,14 @@ ColourDepth choose_depth(bool has_colours, int colours, int pairs) {
 int Palette::colour(int pc) const {
   pc &= 15;
   switch (depth_) {
-    case ColourDepth::full: return xterm256_nearest(kPcRgb[pc]);
-    case ColourDepth::sixteen: return kAnsi[pc & 7] + (pc & 8);
-    case ColourDepth::eight: return kAnsi[pc & 7];
-    case ColourDepth::none: break;
+    case ColourDepth::full:
+      return xterm256_nearest(kPcRgb[pc]);
+    case ColourDepth::sixteen:
+      return kAnsi[pc & 7] + (pc & 8);
+    case ColourDepth::eight:
+      return kAnsi[pc & 7];
+    case ColourDepth::none:
+      break;
   }
   return -1;
 }

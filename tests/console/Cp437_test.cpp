@@ -5,7 +5,9 @@
 namespace console {
 namespace {
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 // No byte of a cell can reach the terminal as a control code or part of an
 // escape sequence: every glyph is a visible character or a blank.
@@ -25,9 +27,9 @@ TEST(Cp437, LowBytesArePictographs) {
     std::uint8_t byte;
     char32_t glyph;
   } cases[] = {
-      {0, U' '},     {1, U'☺'},  {2, U'☻'},  {3, U'♥'},  {7, U'•'},  {8, U'◘'},
-      {9, U'○'},     {10, U'◙'}, {13, U'♪'}, {16, U'►'}, {24, U'↑'}, {26, U'→'},
-      {27, U'←'},    {31, U'▼'}, {127, U'⌂'}, {65, U'A'}, {126, U'~'},
+      {0, U' '},  {1, U'☺'},  {2, U'☻'},   {3, U'♥'},  {7, U'•'},   {8, U'◘'},
+      {9, U'○'},  {10, U'◙'}, {13, U'♪'},  {16, U'►'}, {24, U'↑'},  {26, U'→'},
+      {27, U'←'}, {31, U'▼'}, {127, U'⌂'}, {65, U'A'}, {126, U'~'},
   };
   for (const auto& c : cases) EXPECT_EQ(cp437_to_unicode(c.byte), c.glyph) << int(c.byte);
 }

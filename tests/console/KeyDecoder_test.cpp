@@ -30,7 +30,9 @@ std::vector<Key> decode(const std::vector<Read>& reads) {
   return keys;
 }
 
-std::vector<Read> text(std::u32string_view s) { return {s.begin(), s.end()}; }
+std::vector<Read> text(std::u32string_view s) {
+  return {s.begin(), s.end()};
+}
 
 // Named keys give the PC's codes: 0 and the scan code, or the character of
 // Backspace and Enter.
@@ -39,12 +41,12 @@ TEST(KeyDecoder, NamedKeys) {
     NamedKey key;
     Key pc;
   } cases[] = {
-      {NamedKey::f1, {0, 59}},        {NamedKey::f10, {0, 68}},      {NamedKey::f11, {0, 133}},
-      {NamedKey::f12, {0, 134}},      {NamedKey::up, {0, 72}},       {NamedKey::down, {0, 80}},
-      {NamedKey::left, {0, 75}},      {NamedKey::right, {0, 77}},    {NamedKey::home, {0, 71}},
-      {NamedKey::end, {0, 79}},       {NamedKey::page_up, {0, 73}},  {NamedKey::page_down, {0, 81}},
-      {NamedKey::insert, {0, 82}},    {NamedKey::delete_key, {0, 83}}, {NamedKey::backspace, {8, 14}},
-      {NamedKey::enter, {13, 28}},    {NamedKey::f5, {0, 63}},
+      {NamedKey::f1, {0, 59}},     {NamedKey::f10, {0, 68}},        {NamedKey::f11, {0, 133}},
+      {NamedKey::f12, {0, 134}},   {NamedKey::up, {0, 72}},         {NamedKey::down, {0, 80}},
+      {NamedKey::left, {0, 75}},   {NamedKey::right, {0, 77}},      {NamedKey::home, {0, 71}},
+      {NamedKey::end, {0, 79}},    {NamedKey::page_up, {0, 73}},    {NamedKey::page_down, {0, 81}},
+      {NamedKey::insert, {0, 82}}, {NamedKey::delete_key, {0, 83}}, {NamedKey::backspace, {8, 14}},
+      {NamedKey::enter, {13, 28}}, {NamedKey::f5, {0, 63}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode({c.key}), std::vector<Key>{c.pc}) << static_cast<int>(c.key);
@@ -58,10 +60,11 @@ TEST(KeyDecoder, Characters) {
     char32_t ch;
     std::vector<Key> keys;
   } cases[] = {
-      {8, {{8, 14}}},  {127, {{8, 14}}},   {13, {{13, 28}}},  {10, {{13, 28}}},
-      {9, {{9, 15}}},  {1, {{1, 0}}},      {25, {{25, 0}}},   {'y', {{'y', 0}}},
-      {'Y', {{'Y', 0}}}, {' ', {{' ', 0}}}, {'~', {{'~', 0}}}, {U'é', {{0x82, 0}}},
-      {U'£', {{0x9C, 0}}}, {U'ü', {{0x81, 0}}}, {U'€', {}}, {U'☺', {}}, {0x85, {}},
+      {8, {{8, 14}}},      {127, {{8, 14}}},    {13, {{13, 28}}},  {10, {{13, 28}}},
+      {9, {{9, 15}}},      {1, {{1, 0}}},       {25, {{25, 0}}},   {'y', {{'y', 0}}},
+      {'Y', {{'Y', 0}}},   {' ', {{' ', 0}}},   {'~', {{'~', 0}}}, {U'é', {{0x82, 0}}},
+      {U'£', {{0x9C, 0}}}, {U'ü', {{0x81, 0}}}, {U'€', {}},        {U'☺', {}},
+      {0x85, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(decode({c.ch}), c.keys) << static_cast<int>(c.ch);
 }
@@ -85,16 +88,16 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowed) {
     std::u32string input;
     std::vector<Key> keys;
   } cases[] = {
-      {U"\x1b[1;5P6", {{'6', 0}}},         // Ctrl-F1 in xterm
-      {U"\x1b[200~x", {{'x', 0}}},         // bracketed paste start
-      {U"\x1b[?1;2cA", {{'A', 0}}},        // device attributes reply
-      {U"\x1bOP1", {{'1', 0}}},            // SS3 F1 when not in terminfo
+      {U"\x1b[1;5P6", {{'6', 0}}},              // Ctrl-F1 in xterm
+      {U"\x1b[200~x", {{'x', 0}}},              // bracketed paste start
+      {U"\x1b[?1;2cA", {{'A', 0}}},             // device attributes reply
+      {U"\x1bOP1", {{'1', 0}}},                 // SS3 F1 when not in terminfo
       {U"\x1b]11;rgb:0/0/0\x07z", {{'z', 0}}},  // colour reply ended by BEL
-      {U"\x1bP1$r0m\x1b\\q", {{'q', 0}}},  // string ended by ESC backslash
-      {U"\x1bx2", {{'2', 0}}},             // Alt-x
-      {U"\x1b\x1b", {{27, 1}, {27, 1}}},   // two Esc presses
-      {U"\x1b[12", {}},                    // broken off: dropped at the timeout
-      {U"\x1b[1\r", {{13, 28}}},           // broken off by Enter
+      {U"\x1bP1$r0m\x1b\\q", {{'q', 0}}},       // string ended by ESC backslash
+      {U"\x1bx2", {{'2', 0}}},                  // Alt-x
+      {U"\x1b\x1b", {{27, 1}, {27, 1}}},        // two Esc presses
+      {U"\x1b[12", {}},                         // broken off: dropped at the timeout
+      {U"\x1b[1\r", {{13, 28}}},                // broken off by Enter
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode(text(c.input)), c.keys);
@@ -103,8 +106,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowed) {
 
 // Alt with a key the terminal named (ESC then an arrow) is dropped whole.
 TEST(KeyDecoder, EscapeThenNamedKeyIsDropped) {
-  EXPECT_EQ(decode({char32_t{27}, NamedKey::up, NamedKey::down}),
-            (std::vector<Key>{{0, 80}}));
+  EXPECT_EQ(decode({char32_t{27}, NamedKey::up, NamedKey::down}), (std::vector<Key>{{0, 80}}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 // brown is not yellow, dark grey is neither black nor light grey.
 TEST(Palette, FullDepthUsesNearestXtermColours) {
   const Palette p(ColourDepth::full);
-  const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                             240, 63, 83, 87, 203, 207, 227, 231};
   std::set<int> seen;
   for (int pc = 0; pc < 16; ++pc) {
@@ -43,7 +43,7 @@ TEST(Palette, CellLooks) {
   const Palette full(ColourDepth::full);
   EXPECT_TRUE(full.cell(0x80 | 0x40 | 14).blink);  // blinking yellow on red
   EXPECT_FALSE(full.cell(0x4F).blink);
-  EXPECT_TRUE(full.cell(0x77).blank);   // white on white panel
+  EXPECT_TRUE(full.cell(0x77).blank);  // white on white panel
   EXPECT_FALSE(full.cell(0x1E).blank);
 
   const Palette eight(ColourDepth::eight);

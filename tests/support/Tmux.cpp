@@ -115,7 +115,8 @@ std::vector<CellStyle> parse_styled_row(std::string_view line, CellStyle& style)
       if (i + 1 < line.size() && line[i + 1] == '[') {
         std::size_t end = i + 2;
         while (end < line.size() && !(line[end] >= 0x40 && line[end] <= 0x7E)) ++end;
-        if (end < line.size() && line[end] == 'm') apply_sgr(line.substr(i + 2, end - i - 2), style);
+        if (end < line.size() && line[end] == 'm')
+          apply_sgr(line.substr(i + 2, end - i - 2), style);
         i = end + 1;
       } else {
         i += 3;  // charset selection such as ESC ( B
@@ -181,11 +182,26 @@ Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
   socket_ = "teldrop-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 
   const char* path = std::getenv("PATH");
-  tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(options_.width), "-y",
-        std::to_string(options_.height), "--", "env", "-i",
-        std::string("PATH=") + (path ? path : "/usr/bin:/bin"), "HOME=" + work_.string(),
-        "TERM=" + options_.term, "LANG=" + options_.lang, std::string("PS1=") + kPrompt,
-        "bash", "--norc", "--noprofile", "-i"});
+  tmux({"new-session",
+        "-d",
+        "-s",
+        "main",
+        "-x",
+        std::to_string(options_.width),
+        "-y",
+        std::to_string(options_.height),
+        "--",
+        "env",
+        "-i",
+        std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
+        "HOME=" + work_.string(),
+        "TERM=" + options_.term,
+        "LANG=" + options_.lang,
+        std::string("PS1=") + kPrompt,
+        "bash",
+        "--norc",
+        "--noprofile",
+        "-i"});
   // A size of our own, whatever clients come and go.
   tmux({"set-option", "-t", "main", "window-size", "manual"});
   resize(options_.width, options_.height);
@@ -225,8 +241,8 @@ constexpr const char* kReporter =
 
 void Tmux::start_teldrop(const std::vector<std::string>& args) {
   const std::string dir = shell_quote(work_.string());
-  std::string command = "perl -e " + shell_quote(kReporter) + " " + dir + "/pid " + dir +
-                        "/end " + shell_quote(TELDROP_BINARY) + " --drive " +
+  std::string command = "perl -e " + shell_quote(kReporter) + " " + dir + "/pid " + dir + "/end " +
+                        shell_quote(TELDROP_BINARY) + " --drive " +
                         shell_quote(drive_.root().string());
   for (const std::string& a : args) command += " " + shell_quote(a);
   // One subshell around it all: when teldrop is suspended the subshell
@@ -263,8 +279,12 @@ bool Tmux::running() {
   return kill(pid(), 0) == 0 && !fs::exists(file("end.tmp")) && !fs::exists(file("end"));
 }
 
-std::string Tmux::stty_before() const { return read_file(file("stty.before")); }
-std::string Tmux::stty_after() const { return read_file(file("stty.after")); }
+std::string Tmux::stty_before() const {
+  return read_file(file("stty.before"));
+}
+std::string Tmux::stty_after() const {
+  return read_file(file("stty.after"));
+}
 
 pid_t Tmux::pid(Duration timeout) {
   const fs::path pid_file = file("pid");
@@ -278,16 +298,21 @@ void Tmux::signal(int sig) {
   if (kill(pid(), sig) != 0) throw std::runtime_error("kill failed");
 }
 
-void Tmux::type(std::string_view text) { tmux({"send-keys", "-t", "main", "-l", std::string(text)}); }
-
-void Tmux::press(std::string_view key) { tmux({"send-keys", "-t", "main", std::string(key)}); }
-
-void Tmux::resize(int width, int height) {
-  tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y",
-        std::to_string(height)});
+void Tmux::type(std::string_view text) {
+  tmux({"send-keys", "-t", "main", "-l", std::string(text)});
 }
 
-std::string Tmux::screen() const { return tmux({"capture-pane", "-p", "-t", "main"}); }
+void Tmux::press(std::string_view key) {
+  tmux({"send-keys", "-t", "main", std::string(key)});
+}
+
+void Tmux::resize(int width, int height) {
+  tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
+std::string Tmux::screen() const {
+  return tmux({"capture-pane", "-p", "-t", "main"});
+}
 
 std::string Tmux::row(int n) const {
   const std::vector<std::string> rows = split_lines(screen());
@@ -325,9 +350,8 @@ void Tmux::wait_for_text(std::string_view text, Duration timeout) const {
 void Tmux::wait_for_row(int n, std::string_view text, Duration timeout) const {
   std::string last;
   if (!poll_until([&] { return (last = row(n)) == text; }, timeout)) {
-    throw std::runtime_error("row " + std::to_string(n) + " did not become \"" +
-                             std::string(text) + "\"; it is \"" + last + "\"; the screen:\n" +
-                             screen());
+    throw std::runtime_error("row " + std::to_string(n) + " did not become \"" + std::string(text) +
+                             "\"; it is \"" + last + "\"; the screen:\n" + screen());
   }
 }
 

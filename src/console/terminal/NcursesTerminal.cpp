@@ -65,20 +65,38 @@ std::string capability(const char* name) {
 
 std::optional<NamedKey> named_key(wint_t code) {
   switch (code) {
-    case KEY_BACKSPACE: return NamedKey::backspace;
-    case KEY_ENTER: return NamedKey::enter;
-    case KEY_BTAB: return NamedKey::back_tab;
-    case KEY_UP: return NamedKey::up;
-    case KEY_DOWN: return NamedKey::down;
-    case KEY_LEFT: return NamedKey::left;
-    case KEY_RIGHT: return NamedKey::right;
-    case KEY_HOME: case KEY_A1: return NamedKey::home;
-    case KEY_END: case KEY_C1: return NamedKey::end;
-    case KEY_PPAGE: case KEY_A3: return NamedKey::page_up;
-    case KEY_NPAGE: case KEY_C3: return NamedKey::page_down;
-    case KEY_IC: return NamedKey::insert;
-    case KEY_DC: return NamedKey::delete_key;
-    default: break;
+    case KEY_BACKSPACE:
+      return NamedKey::backspace;
+    case KEY_ENTER:
+      return NamedKey::enter;
+    case KEY_BTAB:
+      return NamedKey::back_tab;
+    case KEY_UP:
+      return NamedKey::up;
+    case KEY_DOWN:
+      return NamedKey::down;
+    case KEY_LEFT:
+      return NamedKey::left;
+    case KEY_RIGHT:
+      return NamedKey::right;
+    case KEY_HOME:
+    case KEY_A1:
+      return NamedKey::home;
+    case KEY_END:
+    case KEY_C1:
+      return NamedKey::end;
+    case KEY_PPAGE:
+    case KEY_A3:
+      return NamedKey::page_up;
+    case KEY_NPAGE:
+    case KEY_C3:
+      return NamedKey::page_down;
+    case KEY_IC:
+      return NamedKey::insert;
+    case KEY_DC:
+      return NamedKey::delete_key;
+    default:
+      break;
   }
   if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(12))) {
     return static_cast<NamedKey>(static_cast<int>(NamedKey::f1) +
@@ -89,33 +107,60 @@ std::optional<NamedKey> named_key(wint_t code) {
 
 chtype acs_for(LineGlyph g) {
   switch (g) {
-    case LineGlyph::hline: return ACS_HLINE;
-    case LineGlyph::vline: return ACS_VLINE;
-    case LineGlyph::upper_left: return ACS_ULCORNER;
-    case LineGlyph::upper_right: return ACS_URCORNER;
-    case LineGlyph::lower_left: return ACS_LLCORNER;
-    case LineGlyph::lower_right: return ACS_LRCORNER;
-    case LineGlyph::ltee: return ACS_LTEE;
-    case LineGlyph::rtee: return ACS_RTEE;
-    case LineGlyph::btee: return ACS_BTEE;
-    case LineGlyph::ttee: return ACS_TTEE;
-    case LineGlyph::plus: return ACS_PLUS;
-    case LineGlyph::block: return ACS_BLOCK;
-    case LineGlyph::checkerboard: return ACS_CKBOARD;
-    case LineGlyph::board: return ACS_BOARD;
-    case LineGlyph::bullet: return ACS_BULLET;
-    case LineGlyph::diamond: return ACS_DIAMOND;
-    case LineGlyph::degree: return ACS_DEGREE;
-    case LineGlyph::plus_minus: return ACS_PLMINUS;
-    case LineGlyph::less_equal: return ACS_LEQUAL;
-    case LineGlyph::greater_equal: return ACS_GEQUAL;
-    case LineGlyph::pi: return ACS_PI;
-    case LineGlyph::sterling: return ACS_STERLING;
-    case LineGlyph::arrow_left: return ACS_LARROW;
-    case LineGlyph::arrow_right: return ACS_RARROW;
-    case LineGlyph::arrow_up: return ACS_UARROW;
-    case LineGlyph::arrow_down: return ACS_DARROW;
-    case LineGlyph::none: break;
+    case LineGlyph::hline:
+      return ACS_HLINE;
+    case LineGlyph::vline:
+      return ACS_VLINE;
+    case LineGlyph::upper_left:
+      return ACS_ULCORNER;
+    case LineGlyph::upper_right:
+      return ACS_URCORNER;
+    case LineGlyph::lower_left:
+      return ACS_LLCORNER;
+    case LineGlyph::lower_right:
+      return ACS_LRCORNER;
+    case LineGlyph::ltee:
+      return ACS_LTEE;
+    case LineGlyph::rtee:
+      return ACS_RTEE;
+    case LineGlyph::btee:
+      return ACS_BTEE;
+    case LineGlyph::ttee:
+      return ACS_TTEE;
+    case LineGlyph::plus:
+      return ACS_PLUS;
+    case LineGlyph::block:
+      return ACS_BLOCK;
+    case LineGlyph::checkerboard:
+      return ACS_CKBOARD;
+    case LineGlyph::board:
+      return ACS_BOARD;
+    case LineGlyph::bullet:
+      return ACS_BULLET;
+    case LineGlyph::diamond:
+      return ACS_DIAMOND;
+    case LineGlyph::degree:
+      return ACS_DEGREE;
+    case LineGlyph::plus_minus:
+      return ACS_PLMINUS;
+    case LineGlyph::less_equal:
+      return ACS_LEQUAL;
+    case LineGlyph::greater_equal:
+      return ACS_GEQUAL;
+    case LineGlyph::pi:
+      return ACS_PI;
+    case LineGlyph::sterling:
+      return ACS_STERLING;
+    case LineGlyph::arrow_left:
+      return ACS_LARROW;
+    case LineGlyph::arrow_right:
+      return ACS_RARROW;
+    case LineGlyph::arrow_up:
+      return ACS_UARROW;
+    case LineGlyph::arrow_down:
+      return ACS_DARROW;
+    case LineGlyph::none:
+      break;
   }
   return 0;
 }
@@ -213,7 +258,8 @@ NcursesTerminal::NcursesTerminal(SCREEN* screen, Signals& signals) : screen_(scr
   const std::string leave_alternate = capability("rmcup");
   refresh();
   if (!leave_alternate.empty()) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, leave_alternate.data(), leave_alternate.size());
+    [[maybe_unused]] ssize_t n =
+        write(STDOUT_FILENO, leave_alternate.data(), leave_alternate.size());
   }
   for (const char* cap : {"smcup", "rmcup"}) {
     char* s = tigetstr(cap);
@@ -325,7 +371,8 @@ void NcursesTerminal::draw(const Screen& screen) {
   for (int r = 1; r <= shown_rows(); ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = screen.at(r, c);
-      if (full || !(cell == shown_.at(r, c))) paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr));
+      if (full || !(cell == shown_.at(r, c)))
+        paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr));
     }
   }
   if (full || screen.border() != shown_.border()) paint_border(screen.border());

@@ -25,8 +25,8 @@ std::size_t g_reset_length = 0;
 constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ,
-                               SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGXFSZ,
+                               SIGSEGV, SIGBUS,  SIGFPE, SIGILL,   SIGABRT, SIGQUIT};
 constexpr std::size_t kSignalCount = std::size(kAllSignals);
 std::array<struct sigaction, kSignalCount> g_previous{};
 
@@ -93,7 +93,9 @@ int Signals::take_end_signal() {
   return sig;
 }
 
-int Signals::pending_end_signal() { return g_end_signal; }
+int Signals::pending_end_signal() {
+  return g_end_signal;
+}
 
 bool Signals::take_resize() {
   const bool resized = g_resize != 0;
