@@ -192,9 +192,7 @@ std::array<Glyph, 256> make_glyphs(bool utf8) {
     if (const chtype acs = acs_for(cp437_line_glyph(byte)); acs != 0) {
       g.ch = static_cast<wchar_t>(acs & A_CHARTEXT);
       g.attrs = acs & A_ATTRIBUTES;
-    } else if (b >= 0x20 && b < 0x7F) {
-      g.ch = unicode;
-    } else if (b >= 0x80 && locale_has(unicode)) {
+    } else if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && locale_has(unicode))) {
       g.ch = unicode;
     } else {
       g.ch = static_cast<wchar_t>(cp437_ascii(byte));
@@ -332,7 +330,9 @@ void NcursesTerminal::show_notice() {
   const int lines = static_cast<int>((text.size() + width - 1) / width);
   const int top = std::max(0, (LINES - lines) / 2);
   for (int i = 0; i < lines && top + i < LINES; ++i) {
-    const std::string part = text.substr(static_cast<std::size_t>(i * width), width);
+    const std::string part =
+        text.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
+                    static_cast<std::size_t>(width));
     const int left = std::max(0, (COLS - static_cast<int>(part.size())) / 2);
     mvaddnstr(top + i, left, part.c_str(), static_cast<int>(part.size()));
   }
