@@ -2,7 +2,6 @@
 // and back, through the real error handler's end-of-data recovery.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "support/SampleData.h"
@@ -32,11 +31,20 @@ TEST(Report, MenuOptionFiveWritesTheReportAndReturnsToTheMenu) {
   t.wait_for_text("6 - Exit Program");
 
   const std::string report = t.drive().read("TELDROP/REPORT.TXT");
-  const std::regex first_header(
-      "\r\nDate: \\d\\d-\\d\\d-\\d{4}  Time: \\d\\d:\\d\\d:\\d\\d              PAGE 1 \r\n\r\n"
-      "\\*{75}\r\n\r\nRECORD NUMBER:  1 \r\n");
-  EXPECT_TRUE(std::regex_search(report, first_header, std::regex_constants::match_continuous))
-      << report.substr(0, 200);
+  // The first header: the date and time are the real clock's, so only
+  // their shape is checked ("MM-DD-YYYY", "HH:MM:SS").
+  const std::string head = report.substr(0, 160);
+  auto shape = [](std::string s) {
+    for (char& c : s)
+      if (c >= '0' && c <= '9') c = '9';
+    return s;
+  };
+  EXPECT_EQ(shape(head).substr(0, 158),
+            "\r\nDate: 99-99-9999  Time: 99:99:99              PAGE 9 \r\n\r\n" +
+                std::string(75, '*') + "\r\n\r\nRECORD NUMBER:  9 \r\n")
+      << head;
+  EXPECT_EQ(head.substr(head.find("PAGE"), 7), "PAGE 1 ");
+  EXPECT_NE(report.find("RECORD NUMBER:  1 \r\n"), std::string::npos);
   EXPECT_NE(report.find("\f\r\n\r\nDate: "), std::string::npos);
   EXPECT_NE(report.find("RECORD NUMBER:  7 \r\n"), std::string::npos);
 
