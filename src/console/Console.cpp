@@ -21,6 +21,9 @@ using std::chrono::steady_clock;
 
 // One tone: 144 ticks of the PC timer clock divided by 2048.
 constexpr auto kToneLength = std::chrono::milliseconds(247);
+// At most this many tones wait in the queue; more are dropped, so a file
+// full of BEL bytes cannot hold the program's end up for minutes.
+constexpr int kMaxQueuedTones = 8;
 
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
@@ -84,6 +87,7 @@ void Console::print_line(std::string_view text) {
 
 void Console::beep() {
   const auto now = steady_clock::now();
+  if (tones_end_ - now >= kMaxQueuedTones * kToneLength) return;
   tones_end_ = std::max(now, tones_end_) + kToneLength;
   terminal_.beep();
   ++beeps_;

@@ -311,6 +311,15 @@ TEST_F(ConsoleTest, TonesQueueBackToBack) {
   EXPECT_GE(con.tones_end(), before + milliseconds(3 * 247));
 }
 
+// A storm of BELs (a file full of byte 7) queues at most eight tones, so
+// the program's end waits two seconds at most.
+TEST_F(ConsoleTest, ToneQueueIsCapped) {
+  con.print(std::string(500, '\a'));
+  EXPECT_LE(con.tones_end(), steady_clock::now() + milliseconds(8 * 247));
+  EXPECT_LE(term.bells(), 9);
+  EXPECT_GE(term.bells(), 8);
+}
+
 // wait_tones waits for the queue only when tones sound in real time.
 TEST(ConsoleTones, WaitTonesFollowsTheOption) {
   HeadlessTerminal term;
