@@ -87,7 +87,7 @@ void Console::print_line(std::string_view text) {
 
 void Console::beep() {
   const auto now = steady_clock::now();
-  if (tones_end_ - now >= kMaxQueuedTones * kToneLength) return;
+  if (tones_end_ - now > (kMaxQueuedTones - 1) * kToneLength) return;
   tones_end_ = std::max(now, tones_end_) + kToneLength;
   terminal_.beep();
   ++beeps_;

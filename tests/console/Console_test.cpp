@@ -316,7 +316,7 @@ TEST_F(ConsoleTest, TonesQueueBackToBack) {
 TEST_F(ConsoleTest, ToneQueueIsCapped) {
   con.print(std::string(500, '\a'));
   EXPECT_LE(con.tones_end(), steady_clock::now() + milliseconds(8 * 247));
-  EXPECT_LE(term.bells(), 9);
+  EXPECT_LE(term.bells(), 8);
   EXPECT_GE(term.bells(), 8);
 }
 
