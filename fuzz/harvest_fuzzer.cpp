@@ -29,35 +29,21 @@
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "console/Numbers.h"
+#include "FuzzDrive.h"
 #include "support/Harness.h"
 #include "tools/harvest/Harvester.h"
 
 namespace {
+
+using fuzzkit::check;
+using fuzzkit::drive;
+using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
 using console::Step;
 
 constexpr const char* kLog = "QL2FAX/FAXSEND.LOG";
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// One drive for the whole run, on tmpfs when there is one (the harvest
-// syncs the new master).
-testkit::ScratchDrive& drive() {
-  static const bool on_tmpfs = fs::is_directory("/dev/shm") && setenv("TMPDIR", "/dev/shm", 1) == 0;
-  static testkit::ScratchDrive d;
-  (void)on_tmpfs;
-  return d;
-}
-
-void empty_drive() {
-  for (const char* dir : {"TELDROP", "QL2FAX"}) {
-    for (const auto& e : fs::directory_iterator(drive().path(dir))) fs::remove_all(e.path());
-  }
-}
 
 std::optional<std::string> read_if_there(const char* relative) {
   if (!drive().exists(relative)) return std::nullopt;

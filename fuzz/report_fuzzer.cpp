@@ -23,32 +23,20 @@
 #include "console/Numbers.h"
 #include "console/Text.h"
 #include "shell/Program.h"
+#include "FuzzDrive.h"
 #include "support/Harness.h"
 
 namespace {
+
+using fuzzkit::check;
+using fuzzkit::drive;
+using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
 using console::Step;
 
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kReport = "TELDROP/REPORT.TXT";
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-testkit::ScratchDrive& drive() {
-  static const bool on_tmpfs = fs::is_directory("/dev/shm") && setenv("TMPDIR", "/dev/shm", 1) == 0;
-  static testkit::ScratchDrive d;
-  (void)on_tmpfs;
-  return d;
-}
-
-void empty_drive() {
-  for (const char* dir : {"TELDROP", "QL2FAX"}) {
-    for (const auto& e : fs::directory_iterator(drive().path(dir))) fs::remove_all(e.path());
-  }
-}
 
 struct Expected {
   std::string report;
