@@ -1,12 +1,18 @@
 // What the tool fuzzers share: one scratch drive for the whole run, on
 // tmpfs when there is one (the harvest syncs its new master), emptied
-// before each input, and an invariant check that aborts.
+// before each input, an invariant check that aborts, and a headless
+// session that runs the whole program.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/Console.h"
+#include "console/Files.h"
+#include "console/HeadlessTerminal.h"
+#include "shell/Program.h"
 #include "support/Harness.h"
+#include "tools/Context.h"
 
 namespace fuzzkit {
 
@@ -31,5 +37,28 @@ inline void empty_drive() {
       std::filesystem::remove_all(e.path());
   }
 }
+
+// The whole program on the run's drive, headless, with the fixed clock.
+struct Session {
+  Session() { ctx.clock = testkit::fixed_time; }
+
+  // Run the program on `keys`: its exit status, or -1 when it is left
+  // waiting for a key. Files are closed afterwards either way.
+  int run_program(std::string_view keys) {
+    terminal.type(keys);
+    int status = -1;
+    try {
+      status = shell::run_program(ctx);
+    } catch (const console::ScriptExhausted&) {
+    }
+    files.close_all();
+    return status;
+  }
+
+  console::HeadlessTerminal terminal;
+  console::Console con{terminal, console::Console::Options{.sound_tones_in_real_time = false}};
+  console::Files files{console::DriveMap(drive().root())};
+  tools::Context ctx{con, files};
+};
 
 }  // namespace fuzzkit

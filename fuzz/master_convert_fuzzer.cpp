@@ -119,39 +119,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drive().write(kMaster, master);
   drive().write(kList, kOldList);
 
-  console::HeadlessTerminal terminal;
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive().root())};
-  tools::Context ctx{con, files};
-  ctx.clock = testkit::fixed_time;
-  terminal.type("3");
-  bool waiting = false;
-  try {
-    shell::run_program(ctx);
-  } catch (const console::ScriptExhausted&) {
-    waiting = true;
-  }
-  check(waiting);  // at the closing prompt or at the restart prompt
-  files.close_all();
+  fuzzkit::Session session;
+  check(session.run_program("3") == -1);  // at the closing prompt or at the restart prompt
 
   check(drive().read(kMaster) == master);
   switch (ex.outcome) {
     case Outcome::complete:
       check(drive().read(kList) == ex.list);
       check(!drive().exists("TELDROP/WORKZ.FIL"));
-      check(con.screen().row_text(con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
+      check(session.con.screen().row_text(session.con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::empty_master:
       check(drive().read(kList) == kOldList);
-      check(con.screen().row_text(2).rfind("Error in format of MASTER.FIL ", 0) == 0);
+      check(session.con.screen().row_text(2).rfind("Error in format of MASTER.FIL ", 0) == 0);
       break;
     case Outcome::short_record:
       check(drive().read(kList) == ex.list);
-      check(con.screen().row_text(2).rfind("Unexpected file format error!  609 ", 0) == 0);
+      check(session.con.screen().row_text(2).rfind("Unexpected file format error!  609 ", 0) == 0);
       break;
   }
   if (ex.outcome != Outcome::complete) {
-    check(con.screen().row_text(4).rfind("Press 'Y' to Continue ", 0) == 0);
+    check(session.con.screen().row_text(4).rfind("Press 'Y' to Continue ", 0) == 0);
   }
   return 0;
 }

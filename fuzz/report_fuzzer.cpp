@@ -89,25 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected ex = reference(master);
   drive().write(kMaster, master);
 
-  console::HeadlessTerminal terminal;
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive().root())};
-  tools::Context ctx{con, files};
-  ctx.clock = testkit::fixed_time;
-  terminal.type("5");
-  bool waiting = false;
-  try {
-    shell::run_program(ctx);
-  } catch (const console::ScriptExhausted&) {
-    waiting = true;
-  }
-  check(waiting);
-  files.close_all();
+  fuzzkit::Session session;
+  check(session.run_program("5") == -1);
 
   check(drive().read(kMaster) == master);
   check(drive().read(kReport) == ex.report);
   const int done_row = ex.end_of_data ? 2 : 4;
-  check(con.screen().row_text(done_row).rfind("......Report Done!......", 0) == 0);
-  check(con.screen().row_text(done_row + 2).rfind("Press 'Y' to Continue.", 0) == 0);
+  check(session.con.screen().row_text(done_row).rfind("......Report Done!......", 0) == 0);
+  check(session.con.screen().row_text(done_row + 2).rfind("Press 'Y' to Continue.", 0) == 0);
   return 0;
 }

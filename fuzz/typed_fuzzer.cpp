@@ -125,34 +125,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected ex = reference(typed);
   drive().write(kTyped, typed);
 
-  console::HeadlessTerminal terminal;
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive().root())};
-  tools::Context ctx{con, files};
-  ctx.clock = testkit::fixed_time;
-  terminal.type("4Y");
-  int status = -1;
-  try {
-    status = shell::run_program(ctx);
-  } catch (const console::ScriptExhausted&) {
-    // waiting at the closing prompt or at the restart prompt
-  }
-  files.close_all();
+  fuzzkit::Session session;
+  // -1: waiting at the closing prompt or at the restart prompt.
+  const int status = session.run_program("4Y");
 
   check(drive().read(kTyped) == typed);
   check(drive().read(kList) == ex.list);
   switch (ex.outcome) {
     case Outcome::complete:
       check(status == -1);
-      check(con.screen().row_text(con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
+      check(session.con.screen().row_text(session.con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::format_stop:
       check(status == console::exit_status::format_stop);
-      check(shows(con.screen(), 12, ex.message));
+      check(shows(session.con.screen(), 12, ex.message));
       break;
     case Outcome::unreadable:
       check(status == -1);
-      check(shows(con.screen(), 2, ex.message));
+      check(shows(session.con.screen(), 2, ex.message));
       break;
   }
   return 0;
