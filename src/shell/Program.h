@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/Console.h"
+#include "shell/MainScreen.h"
 #include "tools/Context.h"
 
 namespace shell {
@@ -11,9 +12,6 @@ namespace shell {
 // failure to the error handler, until the program ends. Returns the exit
 // status. (A headless script that runs out of keys lets ScriptExhausted out.)
 int run_program(tools::Context& ctx);
-
-// The main screen, rows 1-24, in its colours; leaves the normal colours set.
-void draw_main_screen(console::Console& con);
 
 // The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2, then
 // the program ends (throws console::ProgramEnd with status 0).

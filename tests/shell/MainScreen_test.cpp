@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "shell/Program.h"
+#include "shell/MainScreen.h"
 #include "support/Harness.h"
 
 namespace {
