@@ -22,13 +22,30 @@ std::string repeat(std::string_view s, int n) {
 
 const std::string kMenuLast = "6 - Exit Program";
 
-// The main screen's text rows that hold no banner art.
+// The main screen's text in the terminal, every row (rows 1-7 hold only
+// coloured blanks and the "TM" sign).
 void expect_main_screen_text(const Tmux& t) {
+  static const char* const kRows[] = {
+      "                                           Depress NUMBER for Desired Option.",
+      "",
+      "                                               ┌─────────────────────────┐",
+      "                                               │1 - Dial number generator│",
+      "             ┌──────────┐                      │                         │",
+      "             │  Vero    │                      │2 - Log stripper         │",
+      "             │  Sendr   │                      │                         │",
+      "             │          │                      │3 - Master list converter│",
+      "     ....... └─────────.┘                      │                         │",
+      "     ┌──────────────────────────┐              │4 - Typed list converter │",
+      "     │                          │              │                         │",
+      "     │                      .   │              │5 - Print Report         │",
+      "     └─.────────────────────────┘              │                         │",
+      "                                               │6 - Exit Program         │",
+      "                                               └─────────────────────────┘",
+  };
+  for (int r = 1; r <= 6; ++r) EXPECT_EQ(t.row(r), "") << "row " << r;
+  EXPECT_EQ(t.row(7), std::string(69, ' ') + "TM");
   EXPECT_EQ(t.row(8), repeat("═", 80));
-  EXPECT_EQ(t.row(9), std::string(43, ' ') + "Depress NUMBER for Desired Option.");
-  EXPECT_EQ(t.row(11), std::string(47, ' ') + "┌" + repeat("─", 25) + "┐");
-  EXPECT_EQ(t.row(12), std::string(47, ' ') + "│1 - Dial number generator│");
-  EXPECT_EQ(t.row(22), std::string(47, ' ') + "│6 - Exit Program         │");
+  for (int r = 9; r <= 23; ++r) EXPECT_EQ(t.row(r), kRows[r - 9]) << "row " << r;
   EXPECT_EQ(t.row(24).substr(0, 12), "  Ver. 2.02Q");
 }
 
