@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/Paths.h"
 #include "console/HeadlessTerminal.h"
 #include "support/Harness.h"
 #include "support/SampleData.h"
@@ -74,7 +75,7 @@ int prepare(std::string_view tool, const fs::path& drive) {
 int run_tool(std::string_view tool, const fs::path& drive) {
   console::HeadlessTerminal terminal;
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive)};
+  console::Files files{console::DriveMap(drive), formats::drive_safeguards()};
   tools::Context ctx{con, files};
   ctx.clock = testkit::fixed_time;
   try {

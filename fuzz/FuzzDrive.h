@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "formats/Paths.h"
 #include "console/Console.h"
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
@@ -57,7 +58,7 @@ struct Session {
 
   console::HeadlessTerminal terminal;
   console::Console con{terminal, console::Console::Options{.sound_tones_in_real_time = false}};
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};
 };
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/Paths.h"
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "console/Numbers.h"
@@ -102,7 +103,7 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
                            bool add_to_old) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", reference_worky(log));
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   std::string last_id;
   try {
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console::HeadlessTerminal terminal;
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};
   ctx.clock = testkit::fixed_time;
   terminal.type("x");  // a key that the question drops

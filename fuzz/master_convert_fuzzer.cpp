@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/Paths.h"
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
@@ -63,7 +64,7 @@ std::string entry_body(char cls, const std::string& name, const std::string& num
 
 Expected reference(const std::string& master) {
   Expected ex;
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   drive().write("TELDROP/REF.FIL", master);
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   if (files.at_end(1, Step::console_call)) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/Paths.h"
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "console/Numbers.h"
@@ -48,7 +49,7 @@ Expected reference(const std::string& master) {
   const std::tm now = testkit::fixed_time();
   Expected ex;
   drive().write("TELDROP/REF.FIL", master);
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   long long page = 0, record = 0;
   std::string& r = ex.report;

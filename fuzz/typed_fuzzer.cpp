@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/Paths.h"
 #include "console/Failure.h"
 #include "console/Files.h"
 #include "console/HeadlessTerminal.h"
@@ -69,7 +70,7 @@ bool dashes(std::string& number) {
 Expected reference(const std::string& typed) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", typed);
-  console::Files files{console::DriveMap(drive().root())};
+  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   std::string number, name;
   try {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "formats/Paths.h"
 #include "console/terminal/NcursesTerminal.h"
 #include "shell/Args.h"
 #include "shell/Program.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   return console::run_in_terminal([&](console::Console& con) {
-    console::Files files{console::DriveMap(args.drive)};
+    console::Files files{console::DriveMap(args.drive), formats::drive_safeguards()};
     tools::Context ctx{con, files};
     int status = shell::run_program(ctx);
     files.close_all();

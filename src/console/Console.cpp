@@ -199,6 +199,7 @@ void Console::drop_waiting_keys() {
 }
 
 std::string Console::next_key() {
+  if (key_wait_hook_) key_wait_hook_();
   // The terminal may come back without a key (a signal woke it); look for
   // an end signal and wait again.
   for (;;) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ class Console {
   // Send the model to the terminal now.
   void present();
 
+  // Run before every wait for a key (the shell lets the drive go there).
+  void set_key_wait_hook(std::function<void()> hook) { key_wait_hook_ = std::move(hook); }
+
  private:
   // How many output operations pass between two looks at the clock.
   static constexpr unsigned kOpsPerClockCheck = 16;
@@ -83,6 +87,7 @@ class Console {
   Screen screen_;
   Terminal& terminal_;
   Options options_;
+  std::function<void()> key_wait_hook_;
   bool break_requested_ = false;
   int beeps_ = 0;
   unsigned ops_since_clock_check_ = 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/Numbers.h"
+#include "console/WholeFile.h"
 
 namespace console {
 
@@ -50,6 +51,14 @@ bool writes(Mode m) {
 }
 bool byte_access(Mode m) {
   return m == Mode::bytes || m == Mode::bytes_read_only;
+}
+
+// Data are read from regular files only; output may also go to a device
+// (a printer port, /dev/null), never to a pipe or socket, which could block.
+bool usable(const struct stat& st, Mode m) {
+  if (S_ISREG(st.st_mode)) return true;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+  return writes(m);
 }
 
 [[noreturn]] void fail(Code code, Step step) {
@@ -76,6 +85,7 @@ struct Files::OpenFile {
   std::size_t rlen = 0;          // valid bytes in buf
   bool data_end = false;         // input: physical end or Ctrl-Z reached
   std::int64_t block_start = 0;  // byte access: file offset of buf[0]
+  std::unique_ptr<WholeFile> whole;  // output to a whole file: its new content (owns fd)
 
   bool same_file(const OpenFile& other) const {
     return has_identity && other.has_identity && dev == other.dev && ino == other.ino;
@@ -117,7 +127,10 @@ Code code_for_errno(int err, FileOp, const fs::path& path) {
   }
 }
 
-Files::Files(DriveMap drive) : drive_(std::move(drive)) {}
+Files::Files(DriveMap drive, Safeguards safeguards)
+    : drive_(std::move(drive)), safeguards_(std::move(safeguards)) {
+  for (std::string& name : safeguards_.whole_files) name = dos_upper(name);
+}
 
 Files::~Files() {
   close_all();
@@ -157,14 +170,85 @@ void Files::open(int number, std::string_view name, std::string_view mode, Step 
 }
 
 void Files::open_read_only(int number, std::string_view name, Step step) {
-  open(number, name, Mode::bytes_read_only, step);
+  open_as(number, name, Mode::bytes_read_only, step, true);
 }
 
 void Files::open(int number, std::string_view name, Mode mode, Step step) {
+  open_as(number, name, mode, step, false);
+}
+
+bool Files::is_whole_file(std::string_view name) const {
+  const std::string up = dos_upper(name);
+  return std::find(safeguards_.whole_files.begin(), safeguards_.whole_files.end(), up) !=
+         safeguards_.whole_files.end();
+}
+
+fs::path Files::lock_folder() const {
+  return drive_.resolve(safeguards_.lock_folder);
+}
+
+void Files::hold_drive(Step step) {
+  if (safeguards_.lock_folder.empty() || lock_.held()) return;
+  lock_.acquire(lock_folder(), waiter_);
+  for (const std::string& name : safeguards_.whole_files) {
+    const fs::path path = drive_.resolve(name);
+    if (const int err = WholeFile::recover(path); err != 0) {
+      lock_.release();
+      fail(code_for_errno(err, FileOp::write, path), step);
+    }
+  }
+}
+
+void Files::release_if_idle() noexcept {
+  for (const auto& f : files_) {
+    if (f) return;
+  }
+  lock_.release();
+}
+
+bool Files::probe_write(std::string_view name, Step step) {
+  if (name.empty()) fail(Code::bad_file_name, step);
+  if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
+  const fs::path path = drive_.resolve(name);
+  bool exists = false;
+  int err = fault(FileOp::open, path);
+  if (err == 0) {
+    int fd;
+    do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      exists = true;
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) err = EISDIR;
+      ::close(fd);
+    } else if (errno != ENOENT) {
+      err = errno == ENXIO ? EISDIR : errno;  // a pipe with no reader
+    } else {
+      // Missing: it must be creatable, which an unnamed file shows without
+      // leaving one behind.
+      const fs::path dir = path.parent_path();
+      fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+      } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) err = errno;
+      } else {
+        err = errno;
+      }
+    }
+  }
+  if (err != 0) fail(code_for_errno(err, FileOp::open, path), step);
+  return exists;
+}
+
+void Files::open_as(int number, std::string_view name, Mode mode, Step step,
+                    bool missing_as_empty) {
   if (name.empty()) fail(Code::bad_file_name, step);
   if (number < 1 || number > kMaxFileNumber) fail(Code::bad_file_number, step);
   if (files_[number]) fail(Code::file_already_open, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
 
   std::unique_ptr<OpenFile> f;
   try {
@@ -173,13 +257,15 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
       f->pending.reserve(kWriteBuffer);
     else
       f->buf = std::make_unique<char[]>(kReadAhead);
+    if (mode == Mode::output && is_whole_file(name)) f->whole = std::make_unique<WholeFile>();
   } catch (const std::bad_alloc&) {
     fail(Code::out_of_string_space, step);
   }
   f->mode = mode;
   f->path = drive_.resolve(name);
 
-  int flags = O_CLOEXEC;
+  // Non-blocking, so a pipe in place of a file cannot hold the open.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case Mode::output:
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
@@ -198,23 +284,38 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
       break;
   }
   int err = fault(FileOp::open, f->path);
-  if (err == 0) {
-    do f->fd = ::open(f->path.c_str(), flags, 0666);
-    while (f->fd < 0 && errno == EINTR);
-    if (f->fd < 0) err = errno;
+  if (err == 0 && f->whole) {
+    err = f->whole->begin(f->path);
+    f->fd = f->whole->fd();
+  } else if (err == 0) {
+    struct stat st {};
+    // What cannot be used is refused before it is opened, so a pipe never
+    // holds the open.
+    if (::stat(f->path.c_str(), &st) == 0 && !usable(st, mode)) {
+      err = EISDIR;
+    } else {
+      do f->fd = ::open(f->path.c_str(), flags, 0666);
+      while (f->fd < 0 && errno == EINTR);
+      if (f->fd < 0) err = errno == ENXIO ? EISDIR : errno;
+    }
   }
   if (err != 0) {
     bool missing_file = err == ENOENT && is_host_directory(f->path.parent_path());
-    if (!(mode == Mode::bytes_read_only && missing_file))
-      fail(code_for_errno(err, FileOp::open, f->path), step);
+    if (!(missing_as_empty && missing_file)) fail(code_for_errno(err, FileOp::open, f->path), step);
+    f->fd = -1;
+    f->data_end = true;
     files_[number] = std::move(f);  // reads as an empty file; nothing created
     return;
   }
 
   struct stat st {};
-  err = ::fstat(f->fd, &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : 0);
+  err = ::fstat(f->fd, &st) != 0 ? errno : (!usable(st, mode) ? EISDIR : 0);
+  if (err == 0 && ::fcntl(f->fd, F_SETFL, ::fcntl(f->fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
   if (err != 0) {
-    ::close(f->fd);
+    if (f->whole)
+      f->whole->abandon();
+    else
+      ::close(f->fd);
     fail(code_for_errno(err, FileOp::open, f->path), step);
   }
   f->has_identity = true;
@@ -309,7 +410,17 @@ void Files::close(int number, Step step) {
       failure = e;
     }
   }
-  if (f->fd >= 0) {
+  if (f->whole) {
+    // New content that did not reach its file whole is never put in place.
+    if (f->broken || failure) {
+      f->whole->abandon();
+      if (!failure) failure.emplace(*f->broken, step);
+    } else if (const int err = f->whole->commit(
+                   [this](FileOp op, const fs::path& p) { return fault(op, p); });
+               err != 0) {
+      failure.emplace(code_for_errno(err, FileOp::rename, f->path), step);
+    }
+  } else if (f->fd >= 0) {
     int err = fault(FileOp::close, f->path);
     // The descriptor is released even when the close is reported failed.
     if (::close(f->fd) != 0 && err == 0 && errno != EINTR) err = errno;
@@ -318,14 +429,23 @@ void Files::close(int number, Step step) {
   if (failure) throw *failure;
 }
 
-void Files::close_all() noexcept {
-  for (int n = 1; n <= kMaxFileNumber; ++n) {
-    try {
-      close(n);
-    } catch (...) {
-      // Program end and restart: nothing is left to report to.
-    }
+void Files::discard(int number) noexcept {
+  if (!is_open(number)) return;
+  if (files_[number]->whole) {
+    files_[number]->whole->abandon();
+    files_[number].reset();
+    return;
   }
+  try {
+    close(number);
+  } catch (...) {
+    // Nothing is left to report to; the file holds what reached it.
+  }
+}
+
+void Files::close_all() noexcept {
+  for (int n = 1; n <= kMaxFileNumber; ++n) discard(n);
+  lock_.release();
 }
 
 void Files::write(int number, std::string_view text, Step step) {
@@ -503,6 +623,7 @@ std::int64_t Files::length(int number, Step step) {
 void Files::remove(std::string_view name, Step step) {
   if (name.empty()) fail(Code::illegal_function_call, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
   std::string up = dos_upper(name);
   std::size_t cut = up.find_last_of("\\/:");
   std::string directory = cut == std::string::npos ? std::string{} : up.substr(0, cut + 1);
@@ -538,6 +659,7 @@ void Files::remove(std::string_view name, Step step) {
 void Files::rename(std::string_view from, std::string_view to, Step step) {
   if (from.empty() || to.empty()) fail(Code::bad_file_name, step);
   if (names_other_drive(from) || names_other_drive(to)) fail(Code::file_not_found, step);
+  hold_drive(step);
   fs::path a = drive_.resolve(from);
   fs::path b = drive_.resolve(to);
   int err = fault(FileOp::rename, a);

@@ -5,7 +5,19 @@
 //
 // Writes are buffered, but a file always holds a prefix of what was written:
 // a failed write reports the failure and nothing after it reaches the file.
-// Input data end at the physical end or at the first Ctrl-Z (26).
+// Input data end at the physical end or at the first Ctrl-Z (26). Only
+// regular files are read or written: a pipe, device or socket in place of a
+// file is refused at its open, without waiting.
+//
+// Safeguards for a drive shared by several people and scheduled jobs:
+// - Whole files (the files people and the fax program read) are replaced
+//   all or nothing: output goes to new content that only a successful close
+//   puts under the name (see WholeFile); any other end of the file leaves
+//   the old one as it was.
+// - The drive lock is taken at the first file operation and held until no
+//   file is open and the program waits for a key (release_if_idle), so one
+//   process at a time works on the drive. Taking it first finishes any
+//   replacement a killed run left half done.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +26,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/DriveLock.h"
 #include "console/Failure.h"
 
 namespace console {
@@ -41,12 +55,21 @@ enum class FileOp { open, write, read, close, remove, rename, sync };
 // Returns 0 to let the operation run, or an errno value to fail it with.
 using FaultInjector = std::function<int(FileOp, const std::filesystem::path&)>;
 
+// What the file layer guards on a drive.
+struct Safeguards {
+  // DOS name of the folder whose lock a process holds while it works there;
+  // empty: no lock.
+  std::string lock_folder;
+  // DOS names of the files replaced all or nothing.
+  std::vector<std::string> whole_files;
+};
+
 class Files {
  public:
   static constexpr int kMaxFileNumber = 15;
   static constexpr std::size_t kMaxField = 255;
 
-  explicit Files(DriveMap drive);
+  explicit Files(DriveMap drive, Safeguards safeguards = {});
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -60,11 +83,26 @@ class Files {
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
   void open_read_only(int number, std::string_view name, Step step);
-  // Close; a number that is not open is ignored. Flushes buffered writes.
+  // Fail now, as opening `name` for appending would, when it could not be
+  // written; changes nothing (a missing file is not created). True when the
+  // file exists.
+  bool probe_write(std::string_view name, Step step);
+  // Close; a number that is not open is ignored. Flushes buffered writes; a
+  // whole file's new content is put under its name.
   void close(int number, Step step = Step::console_call);
-  // Close every open file, ignoring failures (restart and program end).
+  // Close every open file, ignoring failures (a failure, restart and program
+  // end): other files keep exactly what was written, whole files being
+  // replaced keep their old content. Then the drive lock is let go.
   void close_all() noexcept;
   bool is_open(int number) const;
+
+  // Let the drive lock go when no file is open.
+  void release_if_idle() noexcept;
+  bool holds_drive() const { return lock_.held(); }
+  // Told while another process holds the drive (see LockWaiter).
+  void set_lock_waiter(LockWaiter waiter) { waiter_ = std::move(waiter); }
+  // The host folder of the drive lock.
+  std::filesystem::path lock_folder() const;
 
   void write(int number, std::string_view text, Step step);
   void write_line_end(int number, Step step);
@@ -111,9 +149,19 @@ class Files {
   void after_flush(const OpenFile& writer);
   bool fill_input(OpenFile& f, Step step);
 
+  void open_as(int number, std::string_view name, Mode mode, Step step, bool missing_as_empty);
+  // Take the drive lock unless held; finish replacements left half done.
+  void hold_drive(Step step);
+  bool is_whole_file(std::string_view name) const;
+  // Close without putting a whole file's new content in place.
+  void discard(int number) noexcept;
+
   DriveMap drive_;
+  Safeguards safeguards_;
   std::unique_ptr<OpenFile> files_[kMaxFileNumber + 1];
   FaultInjector injector_;
+  DriveLock lock_;
+  LockWaiter waiter_;
 };
 
 // The failure code for an errno value met by `op` on `path`.

@@ -18,6 +18,7 @@ enum class Step : int {
   main_menu = 102,
   exit_screen = 103,
   text_operation = 104,      // a text operation outside any tool step
+  allocation = 105,          // memory ran out where no step reports it itself
 
   // dial list generator
   dialgen_dialogue = 201,
@@ -52,10 +53,11 @@ enum class Step : int {
   sort_open_master = 501,          // named: "Error in Sorting routine, could not open ..."
   sort_read_master = 502,
   sort_create_works = 503,
-  sort_write_works = 504,
+  sort_write_master = 504,        // writing the new master: reported by the kind of error
   sort_open_works = 505,
   sort_read_works = 506,
-  sort_output_master = 507,        // named: "Error in Sorting routine, could not output to ..."
+  sort_output_master = 507,        // creating or replacing the new master; named: "Error in
+                                   // Sorting routine, could not output to ..."
   sort_delete_works = 508,
   sort_final_count = 509,
   sort_count = 510,

@@ -3,7 +3,12 @@
 
 #include <string_view>
 
+#include "console/Files.h"
+
 namespace formats {
+
+// The program's own folder: whoever works on the drive holds its lock.
+inline constexpr std::string_view kProgramFolder = "C:\\TELDROP";
 
 inline constexpr std::string_view kDialListFile = "C:\\TELDROP\\FAXPHONE.LST";
 inline constexpr std::string_view kMasterFile = "C:\\TELDROP\\MASTER.FIL";
@@ -13,7 +18,13 @@ inline constexpr std::string_view kSendLogFile = "C:\\QL2FAX\\FAXSEND.LOG";
 // Work files.
 inline constexpr std::string_view kWorkCFile = "C:\\TELDROP\\WORKC.FIL";
 inline constexpr std::string_view kWorkYFile = "C:\\TELDROP\\WORKY.FIL";
-inline constexpr std::string_view kWorkSFile = "C:\\TELDROP\\WORKS.FIL";
 inline constexpr std::string_view kWorkZFile = "C:\\TELDROP\\WORKZ.FIL";
+
+// The drive's safeguards: the program folder's lock, and every file that
+// people or the fax program read replaced all or nothing.
+inline console::Safeguards drive_safeguards() {
+  return {std::string(kProgramFolder),
+          {std::string(kDialListFile), std::string(kMasterFile), std::string(kReportFile)}};
+}
 
 }  // namespace formats

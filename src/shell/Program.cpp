@@ -1,7 +1,10 @@
 #include "shell/Program.h"
 
+#include <new>
+#include <optional>
 #include <string>
 
+#include "shell/DriveWait.h"
 #include "shell/ErrorHandler.h"
 #include "shell/MainScreen.h"
 #include "tools/convert/MasterListConverter.h"
@@ -55,17 +58,27 @@ int run_program(tools::Context& ctx) {
   ctx.recover_in_place = [&ctx](const Failure& failure) {
     return recovers_in_place(failure) && handle_failure(ctx, failure) == Outcome::report_end;
   };
+  // The drive is let go whenever the program waits for a key with no file
+  // open, so a colleague is never kept waiting by a finished screen.
+  ctx.con.set_key_wait_hook([&files = ctx.files] { files.release_if_idle(); });
+  ctx.files.set_lock_waiter(DriveWaitNotice(ctx.con));
   try {
     for (;;) {
+      std::optional<Failure> failure;
       try {
         draw_main_screen(ctx.con);
         key_loop(ctx);
-      } catch (const Failure& failure) {
-        if (handle_failure(ctx, failure) == Outcome::end_program)
-          throw ProgramEnd{exit_status::failure};
-        // Restart: the abandoned tool's files are closed so it can run again.
-        ctx.files.close_all();
+      } catch (const Failure& f) {
+        failure = f;
+      } catch (const std::bad_alloc&) {
+        failure.emplace(Code::out_of_memory, Step::allocation);
       }
+      // The abandoned tool's files are closed before the error screen shows:
+      // each holds exactly what was written, a whole file being replaced
+      // keeps its old content, and the drive is free while the screen waits.
+      ctx.files.close_all();
+      if (handle_failure(ctx, *failure) == Outcome::end_program)
+        throw ProgramEnd{exit_status::failure};
     }
   } catch (const ProgramEnd& end) {
     ctx.files.close_all();

@@ -20,13 +20,16 @@ namespace reliability {
 inline constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 inline constexpr const char* kTyped = "TELDROP/TYPED.LST";
 inline constexpr const char* kLog = "QL2FAX/FAXSEND.LOG";
+inline constexpr const char* kList = "TELDROP/FAXPHONE.LST";
+inline constexpr const char* kReport = "TELDROP/REPORT.TXT";
 
 // One fault: how to make an operation fail, the keys that reach it, and what
 // the error handler must show.
 struct FaultCase {
   FaultCase(std::string name_, std::function<void(testkit::Harness&)> setup_, std::string keys_,
             std::string row2_, std::string row4_ = "", bool ends_ = false,
-            rlim_t file_size_limit_ = RLIM_INFINITY, bool master_vanishes_ = false)
+            rlim_t file_size_limit_ = RLIM_INFINITY, bool master_vanishes_ = false,
+            bool list_complete_ = false)
       : name(std::move(name_)),
         setup(std::move(setup_)),
         keys(std::move(keys_)),
@@ -34,7 +37,8 @@ struct FaultCase {
         row4(std::move(row4_)),
         ends(ends_),
         file_size_limit(file_size_limit_),
-        master_vanishes(master_vanishes_) {}
+        master_vanishes(master_vanishes_),
+        list_complete(list_complete_) {}
 
   std::string name;  // test name: letters, digits and underscores
   std::function<void(testkit::Harness&)> setup;
@@ -44,6 +48,7 @@ struct FaultCase {
   bool ends;         // the program ends (status 1); else the restart prompt waits
   rlim_t file_size_limit;
   bool master_vanishes;  // the fault itself removes MASTER.FIL
+  bool list_complete;    // the fault comes after the new FAXPHONE.LST was put in place
 };
 
 inline std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
@@ -58,7 +63,8 @@ struct Outcome {
 // Runs the program on `h` with the case's keys in a forked child.
 Outcome run_in_child(testkit::Harness& h, const FaultCase& c);
 
-// A user file as it stands: its bytes, "<missing>" or "<directory>".
+// A user file as it stands: its bytes, "<missing>", "<directory>" or
+// "<device>".
 std::string snapshot(const testkit::Harness& h, const char* relative);
 
 // An injector that fails the `nth` `op` on a file named `filename` with
@@ -69,6 +75,9 @@ console::FaultInjector fail_nth(console::FileOp op, std::string filename, int er
 // Replace `relative` by a directory, or by a link to /dev/full.
 void make_directory(testkit::Harness& h, const char* relative);
 void link_to_dev_full(testkit::Harness& h, const char* relative);
+
+// Names of unfinished new content left in TELDROP/ ("" when none).
+std::string unfinished_files(const testkit::Harness& h);
 
 // Runs `c` and checks the screen, the ending and the user's files.
 void check_fault(const FaultCase& c);

@@ -72,6 +72,7 @@ std::string snapshot(const testkit::Harness& h, const char* relative) {
   std::error_code ec;
   if (fs::is_directory(p, ec)) return "<directory>";
   if (!fs::exists(p, ec)) return "<missing>";
+  if (!fs::is_regular_file(p, ec)) return "<device>";
   return h.drive.read(relative);
 }
 
@@ -98,10 +99,15 @@ void link_to_dev_full(testkit::Harness& h, const char* relative) {
 
 void check_fault(const FaultCase& c) {
   testkit::Harness h;
+  // An earlier dial list and report, which a failed run must leave alone.
+  h.drive.write(kList, "earlier list");
+  h.drive.write(kReport, "earlier report");
   c.setup(h);
   const std::string master = snapshot(h, kMaster);
   const std::string typed = snapshot(h, kTyped);
   const std::string log = snapshot(h, kLog);
+  const std::string list = snapshot(h, kList);
+  const std::string report = snapshot(h, kReport);
 
   const Outcome o = run_in_child(h, c);
   ASSERT_NE(o.status, -2) << "the program crashed or was killed";
@@ -135,6 +141,25 @@ void check_fault(const FaultCase& c) {
   }
   EXPECT_EQ(snapshot(h, kTyped), typed) << "TYPED.LST changed";
   EXPECT_EQ(snapshot(h, kLog), log) << "FAXSEND.LOG changed";
+  if (c.list_complete) {
+    const std::string now = snapshot(h, kList);
+    EXPECT_EQ(now.substr(now.size() - 4), std::string(4, '\0')) << "no end marker";
+  } else {
+    EXPECT_EQ(snapshot(h, kList), list) << "FAXPHONE.LST changed";
+  }
+  EXPECT_EQ(snapshot(h, kReport), report) << "REPORT.TXT changed";
+  EXPECT_EQ(unfinished_files(h), "") << "new content left beside the files";
+}
+
+std::string unfinished_files(const testkit::Harness& h) {
+  std::string found;
+  std::error_code ec;
+  for (fs::directory_iterator it(h.drive.path("TELDROP"), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".teldrop-") != std::string::npos) found += name + " ";
+  }
+  return found;
 }
 
 namespace {

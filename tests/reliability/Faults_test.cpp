@@ -4,8 +4,9 @@
 // the file's name, a file size limit, a file that vanishes; injected at the
 // lowest layer of the file layer for disk errors), through the whole program
 // on scripted keys. Each case checks the error screen's message, whether the
-// program ends or waits at the restart prompt, and that MASTER.FIL,
-// TYPED.LST and FAXSEND.LOG are as they were.
+// program ends or waits at the restart prompt, that MASTER.FIL, TYPED.LST,
+// FAXSEND.LOG, FAXPHONE.LST and REPORT.TXT are as they were, and that no
+// unfinished new content is left beside them.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -84,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                     h.files.set_fault_injector(fail_nth(FileOp::open, "FAXPHONE.LST", EIO));
                   },
                   kDialKeys, kDialCreate},
-        FaultCase{"write_on_dev_full",
+        FaultCase{"create_over_a_device",
                   [](testkit::Harness& h) {
                     with_master(h);
                     link_to_dev_full(h, "TELDROP/FAXPHONE.LST");
                   },
-                  kDialKeys, "DISK FULL!", "", true},
+                  kDialKeys, kDialCreate},
         FaultCase{"write_past_file_size_limit", with_master, kDialKeys, "DISK FULL!", "", true,
                   4000},
         FaultCase{"write_media_error",
@@ -238,23 +239,24 @@ INSTANTIATE_TEST_SUITE_P(
                     inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
                   },
                   kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(502), true},
-        FaultCase{"new_master_over_a_directory",
-                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKS.FIL"); }),
+        // The probe at the question, the sort's read, then the new master.
+        FaultCase{"new_master_create_refused",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "MASTER.FIL", EACCES, 3); }),
                   kHarvestKeys, kSortCouldNotOutput},
-        FaultCase{"new_master_on_dev_full",
-                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKS.FIL"); }),
-                  kHarvestKeys, kSortCouldNotOutput},
+        FaultCase{"new_master_on_full_disk",
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::write, "MASTER.FIL", ENOSPC); }),
+                  kHarvestKeys, "DISK FULL!", "", true},
         FaultCase{"new_master_past_file_size_limit",
                   [](testkit::Harness& h) {
                     h.drive.write(kLog, kLogBytes);
                     h.drive.write(kMaster, kBigMaster);
                   },
-                  kHarvestKeys, kSortCouldNotOutput, "", false, 100000},
+                  kHarvestKeys, "DISK FULL!", "", true, 100000},
         FaultCase{"new_master_sync_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::sync, "WORKS.FIL", EIO); }),
-                  kHarvestKeys, kSortCouldNotOutput},
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::sync, "MASTER.FIL", EIO); }),
+                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(504), true},
         FaultCase{"new_master_rename_refused",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::rename, "WORKS.FIL", EACCES); }),
+                  harvest([](testkit::Harness& h) { inject(h, FileOp::rename, "MASTER.FIL", EACCES); }),
                   kHarvestKeys, kSortCouldNotOutput}),
     test_name);
 
@@ -324,9 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
                     inject(h, FileOp::read, "WORKZ.FIL", EIO, 2);
                   },
                   "3", "FATAL DISK DAMAGE!:STOP", general_72(609), true},
-        FaultCase{"write_list_on_dev_full",
+        FaultCase{"create_list_over_a_device",
                   mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }),
-                  "3", "DISK FULL!", "", true},
+                  "3", "Error in Master File Convert program, could not write to C:\\TELDROP\\FAXPHONE.LST"},
         FaultCase{"write_list_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
                   kBigMaster.size() + 100},
         FaultCase{"close_list_media_error",
@@ -334,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "3", "FATAL DISK DAMAGE!:STOP", general_72(606), true},
         FaultCase{"delete_workz_refused",
                   mconv([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKZ.FIL", EACCES); }),
-                  "3", "Path or file could not be found."}),
+                  "3", "Path or file could not be found.", "", false, RLIM_INFINITY, false, true}),
     test_name);
 
 // --- Typed list converter: reads TYPED.LST, writes FAXPHONE.LST -----------
@@ -378,9 +380,9 @@ INSTANTIATE_TEST_SUITE_P(
                     inject(h, FileOp::read, "TYPED.LST", EIO, 2);
                   },
                   "4Y", "Error in format of TYPED.LST see: *"},
-        FaultCase{"write_list_on_dev_full",
+        FaultCase{"create_list_over_a_device",
                   tconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }),
-                  "4Y", "DISK FULL!", "", true},
+                  "4Y", kTconvList},
         FaultCase{"write_list_past_file_size_limit",
                   [](testkit::Harness& h) { h.drive.write(kTyped, kBigTyped); }, "4Y", "DISK FULL!",
                   "", true, 70000},
@@ -417,9 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
                     inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
                   },
                   "5", "Error in format of MASTER.FIL"},
-        FaultCase{"write_report_on_dev_full",
+        FaultCase{"create_report_over_a_device",
                   mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/REPORT.TXT"); }), "5",
-                  "DISK FULL!", "", true},
+                  kReportCreate},
         FaultCase{"write_report_past_file_size_limit", with_big_master, "5", "DISK FULL!", "", true,
                   50000},
         FaultCase{"close_report_media_error",

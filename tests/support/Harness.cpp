@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "formats/Paths.h"
+
 namespace testkit {
 
 namespace fs = std::filesystem;
@@ -48,7 +50,7 @@ std::tm fixed_time() {
 Harness::Harness(bool with_directories)
     : drive(with_directories),
       con(terminal, console::Console::Options{.sound_tones_in_real_time = false}),
-      files(console::DriveMap(drive.root())),
+      files(console::DriveMap(drive.root()), formats::drive_safeguards()),
       ctx{con, files} {
   ctx.clock = fixed_time;
 }

@@ -4,8 +4,8 @@
 // Invariants:
 //  - A number is accepted only with 8 to 41 characters, each a digit, a dash
 //    or a space; spaces become dashes. Anything else is a format stop, which
-//    ends the program with the list left as far as it got: complete entries,
-//    each with its 45-space trailer, and no end marker.
+//    ends the program and leaves FAXPHONE.LST as it was before the run (the
+//    file layer replaces it only when the list is closed complete).
 //  - ctx.typed_list_fields always holds the number and name as this
 //    converter holds them (two spaces between), so a failing field read is
 //    reported with the values it did not reach still from the record before.
@@ -56,8 +56,8 @@ bool dash_and_check(std::string& number) {
   return true;
 }
 
-// Refuse the number: its message in the error colours, then the program ends
-// with the list left without end marker.
+// Refuse the number: its message in the error colours, then the program ends;
+// the unfinished list is never put in place.
 [[noreturn]] void format_stop(Context& ctx, std::string_view number) {
   console::Console& con = ctx.con;
   con.line_end();
@@ -65,8 +65,6 @@ bool dash_and_check(std::string& number) {
   set_error_colours(con);
   con.print(std::string("Error in format of ").append(number));
   con.line_end();
-  ctx.files.close(2, Step::tconv_close);
-  ctx.files.close(1, Step::tconv_close);
   throw console::ProgramEnd{console::exit_status::format_stop};
 }
 

@@ -60,10 +60,12 @@ UpdateResult update_master(Context& ctx) {
   con.print_line(kQuestion);
   result.choice = ask_choice(con);
   // MASTER.FIL must be writable now, as it would be when created anew or
-  // opened for appending; it is not changed here (a missing one is created
-  // empty, as appending would).
-  files.open(kFile2, kMasterName, Mode::append, Step::update_open_master);
-  files.close(kFile2, Step::update_open_master);
+  // opened for appending; it is not changed here (a missing one stays
+  // missing until the sort writes it). Adding to a missing master is
+  // starting a new one.
+  if (!files.probe_write(kMasterName, Step::update_open_master)) {
+    result.choice = MasterChoice::start_new;
+  }
 
   set_normal_colours(con);
   con.clear();

@@ -11,8 +11,6 @@ namespace tools::harvest {
 inline constexpr std::string_view kLogName = formats::kSendLogFile;
 inline constexpr std::string_view kWorkCName = formats::kWorkCFile;
 inline constexpr std::string_view kWorkYName = formats::kWorkYFile;
-// The new master is built here, then renamed over MASTER.FIL.
-inline constexpr std::string_view kWorkSName = formats::kWorkSFile;
 inline constexpr std::string_view kMasterName = formats::kMasterFile;
 
 inline constexpr int kFile1 = 1;

@@ -44,13 +44,6 @@ inline std::string complete_list(const std::vector<Entry>& entries) {
   return s + kEndMarker;
 }
 
-// A list stopped before its end: every entry with its trailer, no marker.
-inline std::string stopped_list(const std::vector<Entry>& entries) {
-  std::string s;
-  for (const Entry& e : entries) s += entry_body(e) + kTrailer;
-  return s;
-}
-
 // Runs `run` and returns the console::Failure it lets escape, if any.
 inline std::optional<console::Failure> failure_of(const std::function<void()>& run) {
   try {

@@ -16,7 +16,6 @@ using console::Step;
 using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
-using convert_test::stopped_list;
 
 // One MASTER.FIL line with CR LF; only FAX #, FAX ID and NAME matter here.
 std::string line(const std::string& fax, const std::string& fax_id, const std::string& name,
@@ -192,21 +191,24 @@ TEST(MasterListConverter, ListThatCannotBeCreatedFailsAtCreate) {
 
 // A record short of its ninth field fails by code 62 with the entries before
 // it left in the list, without end marker.
-TEST(MasterListConverter, MalformedRecordLeavesEntriesBeforeIt) {
+TEST(MasterListConverter, MalformedRecordLeavesTheEarlierList) {
   testkit::Harness h;
+  h.drive.write("TELDROP/FAXPHONE.LST", "earlier list");
   h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A") + "476-0200,only,three\r\n");
   auto f = failure_of([&] { tools::convert::run_master(h.ctx); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->step(), Step::mconv_read_record);
   EXPECT_EQ(f->code(), Code::input_past_end);
   h.files.close_all();
-  EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), stopped_list({{'1', "A", "476-0100"}}));
+  EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), "earlier list");
 }
 
 // A full disk under FAXPHONE.LST escapes as code 61, not as a named step.
 TEST(MasterListConverter, FullDiskEscapesByCode) {
   testkit::Harness h;
-  std::filesystem::create_symlink("/dev/full", h.drive.path("TELDROP/FAXPHONE.LST"));
+  h.files.set_fault_injector([](console::FileOp op, const std::filesystem::path& p) {
+    return op == console::FileOp::write && p.filename() == "FAXPHONE.LST" ? ENOSPC : 0;
+  });
   h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A"));
   auto f = failure_of([&] { tools::convert::run_master(h.ctx); });
   ASSERT_TRUE(f);

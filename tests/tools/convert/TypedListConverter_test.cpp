@@ -18,7 +18,6 @@ using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
 using convert_test::program_end_of;
-using convert_test::stopped_list;
 
 const std::string kAsk1 = "Typed phone list file TYPED.LST must be in TELDROP Directory!";
 const std::string kAsk2 =
@@ -132,37 +131,34 @@ TEST(TypedListConverter, EAtTheQuestionEndsTheProgram) {
 struct StopCase {
   const char* what;
   std::string typed;
-  std::string shown;             // the number in the message
-  std::vector<Entry> entries;    // complete entries left before the bad one
+  std::string shown;  // the number in the message
 };
 
 const StopCase kStopCases[] = {
-    {"a 7-character number", "476-010,Jones\r\n", "476-010", {}},
+    {"a 7-character number", "476-010,Jones\r\n", "476-010"},
     {"a letter: dashes to its left are put in, spaces after it are not",
-     "276 4x6 0100,Jones\r\n", "276-4x6 0100", {}},
-    {"a bad second record leaves exactly one entry", "476-0100,Jones\r\n476-01x0,Smith\r\n",
-     "476-01x0", {{'1', "Jones", "476-0100"}}},
-    {"a 42-character number is refused as read", k41 + "0,Long\r\n", k41 + "0", {}},
+     "276 4x6 0100,Jones\r\n", "276-4x6 0100"},
+    {"a bad second record after a good one", "476-0100,Jones\r\n476-01x0,Smith\r\n", "476-01x0"},
+    {"a 42-character number is refused as read", k41 + "0,Long\r\n", k41 + "0"},
     {"a 42-character number with spaces is refused before any dash",
-     "1 " + k41 + ",Long\r\n", "1 " + k41, {}},
-    {"an empty line is read as the next number", "476-0100,A\r\n\r\n476-0200,B\r\n", "",
-     {{'1', "A", "476-0100"}}},
-    {"a slash is not a dash", "476/0100,A\r\n", "476/0100", {}},
+     "1 " + k41 + ",Long\r\n", "1 " + k41},
+    {"an empty line is read as the next number", "476-0100,A\r\n\r\n476-0200,B\r\n", ""},
+    {"a slash is not a dash", "476/0100,A\r\n", "476/0100"},
 };
 
 // A malformed number: its message on row 12 in the error colours, a beep,
-// status 3, and the list holding only the complete entries before it.
+// status 3, and the earlier list left as it was.
 TEST(TypedListConverter, FormatStopEndsTheProgram) {
   for (const StopCase& c : kStopCases) {
     SCOPED_TRACE(c.what);
     testkit::Harness h;
+    h.drive.write("TELDROP/FAXPHONE.LST", "earlier list");
     h.drive.write("TELDROP/TYPED.LST", c.typed);
     h.terminal.type("Y");
     EXPECT_EQ(program_end_of([&] { tools::convert::run_typed(h.ctx); }),
               console::exit_status::format_stop);
-    EXPECT_FALSE(h.files.is_open(1));
-    EXPECT_FALSE(h.files.is_open(2));
-    EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), stopped_list(c.entries));
+    h.files.close_all();  // as the program end does
+    EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), "earlier list");
     const std::string message = "Error in format of " + c.shown;
     EXPECT_EQ(h.screen().row_text(12).substr(0, message.size()), message);
     EXPECT_EQ(h.screen().at(12, 1).attr, console::make_attr(console::yellow, console::red));
@@ -176,24 +172,21 @@ TEST(TypedListConverter, FormatStopEndsTheProgram) {
 struct ReadFailCase {
   const char* what;
   std::string typed;
-  std::string fields;            // number, two spaces, name as held
-  std::vector<Entry> entries;
+  std::string fields;  // number, two spaces, name as held
 };
 
 const ReadFailCase kReadFailCases[] = {
     {"a last line without line end: new number, name of the record before",
-     "476-0100,Jones\r\n476-0200,Smith", "476-0200  Jones", {{'1', "Jones", "476-0100"}}},
-    {"nothing read before: the fields are empty", "476-0100", "  ", {}},
-    {"a number without a name", "476-0100\r\n", "476-0100  ", {}},
-    {"the values held are the converted ones", "476 0100,\r\n1 276", "476-0100  NAME",
-     {{'1', "NAME", "476-0100"}}},
-    {"an unclosed quote", "476-0100,\"Jones\r\n", "476-0100  ", {}},
-    {"an empty line after the last record", "476-0100,Jones\r\n\r\n", "  Jones",
-     {{'1', "Jones", "476-0100"}}},
+     "476-0100,Jones\r\n476-0200,Smith", "476-0200  Jones"},
+    {"nothing read before: the fields are empty", "476-0100", "  "},
+    {"a number without a name", "476-0100\r\n", "476-0100  "},
+    {"the values held are the converted ones", "476 0100,\r\n1 276", "476-0100  NAME"},
+    {"an unclosed quote", "476-0100,\"Jones\r\n", "476-0100  "},
+    {"an empty line after the last record", "476-0100,Jones\r\n\r\n", "  Jones"},
 };
 
 // A record that cannot be read escapes as the named read failure with the
-// fields as the converter holds them; the list keeps its complete entries.
+// fields as the converter holds them; no list is left.
 TEST(TypedListConverter, UnreadableRecordShowsFieldsAsHeld) {
   for (const ReadFailCase& c : kReadFailCases) {
     SCOPED_TRACE(c.what);
@@ -207,7 +200,7 @@ TEST(TypedListConverter, UnreadableRecordShowsFieldsAsHeld) {
     EXPECT_EQ(h.ctx.typed_list_fields, c.fields);
     EXPECT_TRUE(h.files.is_open(1));
     h.files.close_all();
-    EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), stopped_list(c.entries));
+    EXPECT_FALSE(h.drive.exists("TELDROP/FAXPHONE.LST"));
   }
 }
 

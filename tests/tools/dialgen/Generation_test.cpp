@@ -204,13 +204,11 @@ TEST(GenerationFailure, MissingDirectoryIsTheNamedCreateFailure) {
 }
 
 // A full disk while writing is a disk-full failure of the writing (or the
-// closing) step; the file keeps the entries written so far as they are,
-// with no end marker.
-TEST(GenerationFailure, FullDiskLeavesAPrefixWithoutEndMarker) {
+// closing) step; the earlier list stays as it was and nothing is left
+// beside it.
+TEST(GenerationFailure, FullDiskLeavesTheEarlierList) {
   testkit::Harness h;
-  const std::vector<std::string> numbers = {"27-0", "27-1", "27-2", "27-3", "27-4",
-                                            "27-5", "27-6", "27-7", "27-8", "27-9"};
-  const std::string full = expected_list(numbers);
+  h.drive.write(kFile, "earlier list");
   constexpr rlim_t kLimit = 3 * 174 + 100;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -244,9 +242,11 @@ TEST(GenerationFailure, FullDiskLeavesAPrefixWithoutEndMarker) {
   EXPECT_TRUE(result[1] == static_cast<int>(console::Step::dialgen_write_entry) ||
               result[1] == static_cast<int>(console::Step::dialgen_close_list))
       << result[1];
-  const std::string written = h.drive.read(kFile);
-  EXPECT_LE(written.size(), kLimit);
-  EXPECT_EQ(written, full.substr(0, written.size()));
+  EXPECT_EQ(h.drive.read(kFile), "earlier list");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.drive.path("TELDROP")),
+                          std::filesystem::directory_iterator{}),
+            2)  // FAXPHONE.LST and the drive lock
+      << "new content left beside the list";
 }
 
 // Entry count: difference over increment, rounded down, plus one.

@@ -106,11 +106,11 @@ TEST(HarvestFaults, InjectedFaultsInTheSort) {
     Code code;
   };
   const Case cases[] = {
-      {"disk full writing", FileOp::write, "WORKS.FIL", ENOSPC, Step::sort_output_master,
+      {"disk full writing", FileOp::write, "MASTER.FIL", ENOSPC, Step::sort_write_master,
        Code::disk_full},
-      {"sync fails", FileOp::sync, "WORKS.FIL", EIO, Step::sort_output_master,
+      {"sync fails", FileOp::sync, "MASTER.FIL", EIO, Step::sort_write_master,
        Code::disk_media_error},
-      {"rename fails", FileOp::rename, "WORKS.FIL", EACCES, Step::sort_output_master,
+      {"rename fails", FileOp::rename, "MASTER.FIL", EACCES, Step::sort_output_master,
        Code::path_file_access_error},
       {"directory sync fails", FileOp::sync, "TELDROP", EIO, Step::sort_output_master,
        Code::disk_media_error},
@@ -166,7 +166,7 @@ TEST(HarvestFaults, FileSizeLimitWhileTheNewMasterIsWritten) {
     try {
       tools::harvest::run(h.ctx);
     } catch (const console::Failure& f) {
-      _exit(f.step() == Step::sort_output_master && f.code() == Code::disk_full ? 1 : 2);
+      _exit(f.step() == Step::sort_write_master && f.code() == Code::disk_full ? 1 : 2);
     } catch (...) {
       _exit(3);
     }

@@ -77,8 +77,8 @@ TEST_F(ReportTest, ScreenAfterTheEndOfDataCase) {
   EXPECT_EQ(h.terminal.keys_left(), 0u);
 }
 
-// When the handler declines, the read failure leaves the report; what was
-// written stays in REPORT.TXT and the closing lines never appear.
+// When the handler declines, the read failure leaves the report; no
+// REPORT.TXT is put in place and the closing lines never appear.
 TEST_F(ReportTest, DeclinedRecoveryPassesTheFailureOn) {
   recover = false;
   write_master(master_of(2) + "5559,03 07 91\r\n");
@@ -92,7 +92,7 @@ TEST_F(ReportTest, DeclinedRecoveryPassesTheFailureOn) {
   }
   EXPECT_EQ(recoveries.size(), 1u);
   h.files.close_all();
-  EXPECT_EQ(report(), report_of(2));
+  EXPECT_FALSE(h.drive.exists("TELDROP/REPORT.TXT"));
   EXPECT_EQ(h.row(4), "");
   EXPECT_EQ(h.terminal.keys_left(), 1u);
 }

@@ -76,10 +76,11 @@ TEST_F(ReportTest, ReadErrorIsNotTheEndOfData) {
 }
 
 // A full disk (file size limit in a child process) fails a write with code
-// 61; REPORT.TXT holds the beginning of the report, nothing else.
+// 61; the earlier REPORT.TXT stays as it was.
 TEST_F(ReportTest, FullDiskWhileWriting) {
   constexpr rlim_t kLimit = 10000;
   write_master(master_of(200));
+  h.drive.write("TELDROP/REPORT.TXT", "earlier report");
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   const pid_t child = fork();
@@ -113,10 +114,7 @@ TEST_F(ReportTest, FullDiskWhileWriting) {
   EXPECT_TRUE(result[1] == static_cast<int>(Step::report_write) ||
               result[1] == static_cast<int>(Step::report_close))
       << result[1];
-  const std::string written = report();
-  EXPECT_LE(written.size(), kLimit);
-  EXPECT_GT(written.size(), 0u);
-  EXPECT_EQ(written, report_of(200).substr(0, written.size()));
+  EXPECT_EQ(report(), "earlier report");
 }
 
 }  // namespace
