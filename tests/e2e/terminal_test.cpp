@@ -1,12 +1,18 @@
 // The real program in a real terminal (tmux): what the main screen looks
 // like on several terminals and sizes, how the program ends (exit screen,
 // signals, Ctrl-C, a crash) and that the terminal's modes come back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "console/DriveLock.h"
 #include "support/Tmux.h"
 
 namespace {
@@ -91,9 +97,11 @@ TEST(Terminal, MainScreenThenExitScreenStaysWithPromptBelow) {
   EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 
-// SIGTERM and SIGHUP end the program with 128 + the signal, modes restored.
+// SIGTERM, SIGHUP and every other signal whose default action ends a
+// process end the program with 128 + the signal, modes restored.
 TEST(Terminal, EndSignalsGiveTheirStatusAndRestoreModes) {
-  for (const int sig : {SIGTERM, SIGHUP}) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                        SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(sig);
     Tmux t;
     t.start_teldrop();
@@ -120,6 +128,31 @@ TEST(Terminal, CtrlCBreaksAtTheNextPrint) {
   EXPECT_EQ(t.wait_for_exit(), 130);
   EXPECT_EQ(t.screen().find("PRESS RETURN"), std::string::npos);
   EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// While another process holds the drive, a tool waits with a notice on
+// row 24 naming the folder; Ctrl-C there ends the program within a second.
+TEST(Terminal, CtrlCWhileWaitingForTheDrive) {
+  Tmux t;
+  const std::filesystem::path folder = t.drive().path("TELDROP");
+  const int lock = ::open((folder / console::DriveLock::kFileName).c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  t.drive().write("TELDROP/MASTER.FIL", "476-0100,a,b,96,c,d,O,e,f\r\n");
+  t.start_teldrop();
+  t.wait_for_text(kMenuLast);
+  t.type("5");
+  t.wait_for_text("Waiting: another teldrop is working in");
+  EXPECT_EQ(t.row(24).substr(0, 39), "Waiting: another teldrop is working in ");
+  EXPECT_NE(t.row(24).find(folder.filename().string()), std::string::npos) << t.row(24);
+  const auto start = std::chrono::steady_clock::now();
+  t.press("C-c");
+  EXPECT_EQ(t.wait_for_exit(), 130);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(t.stty_after(), t.stty_before());
+  EXPECT_FALSE(t.drive().exists("TELDROP/REPORT.TXT"));
+  ::close(lock);
 }
 
 // A crash puts the terminal's modes back before the process dies.

@@ -9,9 +9,13 @@
 // unfinished new content is left beside them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "FaultKit.h"
+#include "shell/Program.h"
 #include "support/SampleData.h"
 
 namespace reliability {
@@ -428,6 +432,52 @@ INSTANTIATE_TEST_SUITE_P(
                   mconv([](testkit::Harness& h) { inject(h, FileOp::close, "REPORT.TXT", EIO); }),
                   "5", "FATAL DISK DAMAGE!:STOP", general_72(805), true}),
     test_name);
+
+// Killed while the error screen waits, the program has lost nothing: every
+// file the abandoned tool had open already holds exactly what it wrote.
+// Here the master list converter has written most of a 64 KiB block of
+// WORKZ.FIL line by line when reading MASTER.FIL fails.
+TEST(ErrorScreen, KilledWhileItWaitsLosesNothingWritten) {
+  testkit::Harness h;
+  h.drive.write(kMaster, kBigMaster);
+  h.files.set_fault_injector(fail_nth(FileOp::read, "MASTER.FIL", EACCES, 2));
+  h.terminal.type("3");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      shell::run_program(h.ctx);
+    } catch (const console::ScriptExhausted&) {
+      // The restart prompt waits: the kill comes now, before any cleanup.
+      _exit(h.row(2) == "Path or file could not be found." ? 0 : 2);
+    } catch (...) {
+    }
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "not at the restart prompt";
+
+  // WORKZ.FIL: the first lines of the master with consecutive repeats of a
+  // FAX # dropped, each whole, as many as the first block's lines less the
+  // one still held.
+  std::vector<std::string> kept;
+  std::size_t at = 0;
+  for (std::size_t end; (end = kBigMaster.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = kBigMaster.substr(at, end - at);
+    if (kept.empty() || line.substr(0, line.find(',')) != kept.back().substr(0, kept.back().find(',')))
+      kept.push_back(line);
+  }
+  const std::string workz = h.drive.read("TELDROP/WORKZ.FIL");
+  EXPECT_GT(workz.size(), 60000u);
+  std::string expected;
+  for (const std::string& line : kept) {
+    if (expected.size() >= workz.size()) break;
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(workz, expected);
+}
 
 }  // namespace
 
