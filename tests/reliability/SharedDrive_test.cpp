@@ -168,10 +168,17 @@ class OtherUsers {
 
 constexpr int kAnn = 60001, kBob = 60002, kOffice = 60000;
 
-void open_to_all(const testkit::ScratchDrive& d) {
+// The drive readable by everyone, TELDROP/ a shared folder of `group` with
+// `folder_mode`, and MASTER.FIL owned by `owner` and `group` with `mode`.
+void share(const testkit::ScratchDrive& d, int group, mode_t folder_mode, int owner,
+           mode_t mode) {
   ASSERT_EQ(::chmod(d.root().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(d.path("QL2FAX").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(d.path(kLog).c_str(), 0644), 0);
+  ASSERT_EQ(::chown(d.path("TELDROP").c_str(), 0, group), 0);
+  ASSERT_EQ(::chmod(d.path("TELDROP").c_str(), folder_mode), 0);
+  ASSERT_EQ(::chown(d.path(kMaster).c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(d.path(kMaster).c_str(), mode), 0);
 }
 
 struct stat stat_of(const fs::path& p) {
@@ -198,11 +205,7 @@ TEST_F(SharedDrive, GroupFolderMasterStaysEveryonesToUpdate) {
   OtherUsers users;
   testkit::ScratchDrive d;
   lay_out(d);
-  open_to_all(d);
-  ASSERT_EQ(::chown(d.path("TELDROP").c_str(), 0, kOffice), 0);
-  ASSERT_EQ(::chmod(d.path("TELDROP").c_str(), 02775), 0);
-  ASSERT_EQ(::chown(d.path(kMaster).c_str(), kAnn, kOffice), 0);
-  ASSERT_EQ(::chmod(d.path(kMaster).c_str(), 0664), 0);
+  share(d, kOffice, 02775, kAnn, 0664);
 
   EXPECT_EQ(harvest_as(d, users, OtherUsers::as(kBob, kBob, std::to_string(kOffice))), 0);
   EXPECT_EQ(d.read(kMaster), complete);
@@ -224,10 +227,7 @@ TEST_F(SharedDrive, StickyFolderMasterIsUpdatedInPlace) {
   OtherUsers users;
   testkit::ScratchDrive d;
   lay_out(d);
-  open_to_all(d);
-  ASSERT_EQ(::chmod(d.path("TELDROP").c_str(), 01777), 0);
-  ASSERT_EQ(::chown(d.path(kMaster).c_str(), kAnn, kAnn), 0);
-  ASSERT_EQ(::chmod(d.path(kMaster).c_str(), 0666), 0);
+  share(d, kAnn, 01777, kAnn, 0666);
   const ino_t inode = stat_of(d.path(kMaster)).st_ino;
 
   EXPECT_EQ(harvest_as(d, users, OtherUsers::as(kBob, kBob, "")), 0);
