@@ -13,7 +13,7 @@
 
 #include "BenchClock.h"
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "tools/convert/MasterListConverter.h"
 
 namespace {
@@ -73,7 +73,7 @@ Round one_round(const std::string& master) {
 
 int main() {
   constexpr int kRounds = 5;
-  const std::string master = testkit::make_master_file(kLines, kSeed);
+  const std::string master = sample::make_master_file(kLines, kSeed);
   Round best{1e9, 1e9, 0, 0};
   std::printf("convert: master file of %zu lines, %zu bytes\n", kLines, master.size());
   std::printf("round  converter[s]  awk[s]  entries  frames\n");

@@ -1,5 +1,5 @@
 // Send log harvester speed: a deterministic send log of 32767 records
-// (testkit::make_send_log: mixed connected and failed calls, repeated
+// (sample::make_send_log: mixed connected and failed calls, repeated
 // numbers, slashes and odd bytes) harvested headless on a scratch drive into
 // a 32767-line master (key N: append, then Y), the whole run timed:
 // conversion, update, sort, count. In the same round a reference pipeline
@@ -23,7 +23,7 @@
 
 #include "BenchClock.h"
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "tools/harvest/Harvester.h"
 
 namespace {
@@ -100,8 +100,8 @@ void large_log(std::size_t mb, const std::string& master) {
   testkit::Harness h;
   std::size_t log_bytes = 0;
   {
-    const std::size_t per_record = testkit::make_send_log(10000, kLogSeed + 1).size() / 10000;
-    const std::string big = testkit::make_send_log(mb * 1000000 / per_record, kLogSeed + 1);
+    const std::size_t per_record = sample::make_send_log(10000, kLogSeed + 1).size() / 10000;
+    const std::string big = sample::make_send_log(mb * 1000000 / per_record, kLogSeed + 1);
     h.drive.write("QL2FAX/FAXSEND.LOG", big);
     log_bytes = big.size();
   }
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   const std::size_t large_mb = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 50;
 
-  const std::string log = testkit::make_send_log(records, kLogSeed);
-  const std::string master = testkit::make_master_file(32767, kMasterSeed);
+  const std::string log = sample::make_send_log(records, kLogSeed);
+  const std::string master = sample::make_master_file(32767, kMasterSeed);
   std::printf("send log: %zu records, %zu bytes; old master: 32767 lines, %zu bytes\n", records,
               log.size(), master.size());
 

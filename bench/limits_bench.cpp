@@ -22,7 +22,7 @@
 #include "formats/Paths.h"
 #include "console/HeadlessTerminal.h"
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "tools/convert/MasterListConverter.h"
 #include "tools/convert/TypedListConverter.h"
 #include "tools/dialgen/DialGenerator.h"
@@ -59,14 +59,14 @@ void write_file(const fs::path& drive, const char* relative, const std::string& 
 // Child: lay out the tool's input on the drive.
 int prepare(std::string_view tool, const fs::path& drive) {
   if (tool == "master_convert" || tool == "report") {
-    write_file(drive, "TELDROP/MASTER.FIL", testkit::make_master_file(kMasterLines, 41));
+    write_file(drive, "TELDROP/MASTER.FIL", sample::make_master_file(kMasterLines, 41));
   } else if (tool == "typed_convert") {
-    write_file(drive, "TELDROP/TYPED.LST", testkit::make_typed_list(kTypedRecords, 43));
+    write_file(drive, "TELDROP/TYPED.LST", sample::make_typed_list(kTypedRecords, 43));
   } else if (tool == "harvest") {
     // About 50 MB: the record count from the size of a sample.
-    const std::size_t per_record = testkit::make_send_log(10000, 44).size() / 10000;
-    write_file(drive, "QL2FAX/FAXSEND.LOG", testkit::make_send_log(kLogBytes / per_record, 44));
-    write_file(drive, "TELDROP/MASTER.FIL", testkit::make_master_file(kMasterLines, 45));
+    const std::size_t per_record = sample::make_send_log(10000, 44).size() / 10000;
+    write_file(drive, "QL2FAX/FAXSEND.LOG", sample::make_send_log(kLogBytes / per_record, 44));
+    write_file(drive, "TELDROP/MASTER.FIL", sample::make_master_file(kMasterLines, 45));
   }
   return 0;
 }
@@ -75,7 +75,7 @@ int prepare(std::string_view tool, const fs::path& drive) {
 int run_tool(std::string_view tool, const fs::path& drive) {
   console::HeadlessTerminal terminal;
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive), formats::drive_safeguards()};
   tools::Context ctx{con, files};
   ctx.clock = testkit::fixed_time;
   try {
@@ -97,7 +97,7 @@ int run_tool(std::string_view tool, const fs::path& drive) {
     } else {
       return 2;
     }
-  } catch (const console::Failure& f) {
+  } catch (const runtime::Failure& f) {
     std::fprintf(stderr, "%s: failure %d at step %d\n", std::string(tool).c_str(), f.code_number(),
                  f.step_number());
     return 1;

@@ -12,7 +12,7 @@
 
 #include "BenchClock.h"
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "tools/report/ReportPrinter.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
   testkit::Harness h;
   const std::string master_text =
-      testkit::make_master_file(static_cast<std::size_t>(records), 1991);
+      sample::make_master_file(static_cast<std::size_t>(records), 1991);
   h.drive.write("TELDROP/MASTER.FIL", master_text);
   h.drive.write("report.awk", kAwkProgram);
   const std::string master = h.drive.path("TELDROP/MASTER.FIL").string();

@@ -9,7 +9,7 @@
 
 #include "formats/Paths.h"
 #include "console/Console.h"
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
@@ -58,7 +58,7 @@ struct Session {
 
   console::HeadlessTerminal terminal;
   console::Console con{terminal, console::Console::Options{.sound_tones_in_real_time = false}};
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};
 };
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "formats/Paths.h"
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
-#include "console/Numbers.h"
+#include "runtime/Numbers.h"
 #include "FuzzDrive.h"
 #include "support/Harness.h"
 #include "tools/harvest/Harvester.h"
@@ -41,7 +41,7 @@ using fuzzkit::drive;
 using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
-using console::Step;
+using runtime::Step;
 
 constexpr const char* kLog = "QL2FAX/FAXSEND.LOG";
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
@@ -103,20 +103,20 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
                            bool add_to_old) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", reference_worky(log));
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   std::string last_id;
   try {
     while (!files.at_end(1, Step::console_call)) {
       std::array<std::string, 15> f;
       for (std::string& field : f) field = files.read_field(1, Step::console_call);
-      if (!(console::numeric_value(f[6]) > 0)) continue;
+      if (!(runtime::numeric_value(f[6]) > 0)) continue;
       last_id = f[7] == last_id ? std::string("NAME") : f[7];
       ex.lines.push_back(normalise(f[14]) + "," + f[0] + "," + f[1] + "," + f[6] + "," + last_id +
                          "," + f[11] + "," + f[8] + "," + f[12] + "," + f[2]);
     }
-  } catch (const console::Failure& failure) {
-    check(failure.code() == console::Code::input_past_end);
+  } catch (const runtime::Failure& failure) {
+    check(failure.code() == runtime::Code::input_past_end);
     ex.format_error = true;
   }
   files.close(1);
@@ -135,7 +135,7 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
 }
 
 bool screen_shows_count(const console::Screen& screen, std::size_t count) {
-  const std::string want = "..MASTER.FIL contains " + console::number_form(static_cast<long long>(count)) +
+  const std::string want = "..MASTER.FIL contains " + runtime::number_form(static_cast<long long>(count)) +
                            " records..";
   for (int r = 1; r <= console::kRows; ++r) {
     if (screen.row_text(r).rfind(want, 0) == 0) return true;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console::HeadlessTerminal terminal;
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};
   ctx.clock = testkit::fixed_time;
   terminal.type("x");  // a key that the question drops
@@ -181,9 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     tools::harvest::run(ctx);
     completed = true;
-  } catch (const console::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     check(failure.step() == Step::update_read_record);
-    check(failure.code() == console::Code::input_past_end);
+    check(failure.code() == runtime::Code::input_past_end);
   }
   files.close_all();
 

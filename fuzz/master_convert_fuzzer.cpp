@@ -23,7 +23,7 @@
 #include <string>
 
 #include "formats/Paths.h"
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
 #include "FuzzDrive.h"
@@ -36,7 +36,7 @@ using fuzzkit::drive;
 using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
-using console::Step;
+using runtime::Step;
 
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kList = "TELDROP/FAXPHONE.LST";
@@ -64,7 +64,7 @@ std::string entry_body(char cls, const std::string& name, const std::string& num
 
 Expected reference(const std::string& master) {
   Expected ex;
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   drive().write("TELDROP/REF.FIL", master);
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   if (files.at_end(1, Step::console_call)) {
@@ -102,8 +102,8 @@ Expected reference(const std::string& master) {
       ex.list += std::string(45, ' ');
     }
     ex.list += std::string(41, ' ') + std::string(4, '\0');
-  } catch (const console::Failure& failure) {
-    check(failure.code() == console::Code::input_past_end);
+  } catch (const runtime::Failure& failure) {
+    check(failure.code() == runtime::Code::input_past_end);
     ex.outcome = Outcome::short_record;
   }
   files.close(1);

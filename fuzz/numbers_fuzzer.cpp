@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/Numbers.h"
-#include "console/Text.h"
+#include "runtime/Numbers.h"
+#include "runtime/Text.h"
 
 namespace {
 
@@ -22,17 +22,17 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::size_t consumed = 0;
-  double v = console::numeric_value(text, &consumed);
+  double v = runtime::numeric_value(text, &consumed);
   check(!std::isnan(v));
   check(consumed <= size);
-  double prefix = console::numeric_value(text.substr(0, consumed));
+  double prefix = runtime::numeric_value(text.substr(0, consumed));
   check(prefix == v || (v == 0 && prefix == 0));
 
   try {
-    std::int16_t r = console::to_int16(v, console::Step::text_operation);
+    std::int16_t r = runtime::to_int16(v, runtime::Step::text_operation);
     check(std::fabs(static_cast<double>(r) - v) <= 0.5);
-  } catch (const console::Failure& f) {
-    check(f.code() == console::Code::overflow);
+  } catch (const runtime::Failure& f) {
+    check(f.code() == runtime::Code::overflow);
     check(!(v > -32768.5 && v < 32767.5));
   }
 
@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t n;
     std::memcpy(&n, data, sizeof n);
     n %= (std::int64_t{1} << 53);
-    check(console::numeric_value(console::number_text(n)) == static_cast<double>(n));
-    check(console::number_form(n) == console::number_text(n) + " ");
+    check(runtime::numeric_value(runtime::number_text(n)) == static_cast<double>(n));
+    check(runtime::number_form(n) == runtime::number_text(n) + " ");
   }
 
   std::string_view a = text.substr(0, size / 2), b = text.substr(size / 2);
-  int ab = console::compare(a, b), ba = console::compare(b, a);
+  int ab = runtime::compare(a, b), ba = runtime::compare(b, a);
   check((ab > 0) == (ba < 0) && (ab == 0) == (ba == 0));
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "support/Harness.h"
 
 namespace {
@@ -26,19 +26,19 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   drive().write("TELDROP/FUZZ.FIL", bytes);
-  console::Files files{console::DriveMap(drive().root())};
-  const console::Step step = console::Step::update_read_record;
+  runtime::Files files{runtime::DriveMap(drive().root())};
+  const runtime::Step step = runtime::Step::update_read_record;
 
   files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
   std::size_t fields = 0;
   try {
     for (;;) {
       std::string f = files.read_field(1, step);
-      check(f.size() <= console::Files::kMaxField);
+      check(f.size() <= runtime::Files::kMaxField);
       check(++fields <= size);
     }
-  } catch (const console::Failure& f) {
-    check(f.code() == console::Code::input_past_end);
+  } catch (const runtime::Failure& f) {
+    check(f.code() == runtime::Code::input_past_end);
   }
   files.close(1, step);
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       line_bytes += l.size();
       check(++lines <= size && line_bytes <= size);
     }
-  } catch (const console::Failure& f) {
-    check(f.code() == console::Code::input_past_end);
+  } catch (const runtime::Failure& f) {
+    check(f.code() == runtime::Code::input_past_end);
     check(files.at_end(1, step));
   }
   files.close(1, step);

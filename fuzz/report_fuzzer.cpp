@@ -19,10 +19,10 @@
 #include <string>
 
 #include "formats/Paths.h"
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
-#include "console/Numbers.h"
-#include "console/Text.h"
+#include "runtime/Numbers.h"
+#include "runtime/Text.h"
 #include "shell/Program.h"
 #include "FuzzDrive.h"
 #include "support/Harness.h"
@@ -34,7 +34,7 @@ using fuzzkit::drive;
 using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
-using console::Step;
+using runtime::Step;
 
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kReport = "TELDROP/REPORT.TXT";
@@ -49,25 +49,25 @@ Expected reference(const std::string& master) {
   const std::tm now = testkit::fixed_time();
   Expected ex;
   drive().write("TELDROP/REF.FIL", master);
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   long long page = 0, record = 0;
   std::string& r = ex.report;
   while (!files.at_end(1, Step::console_call) && !ex.end_of_data) {
-    r += "\r\nDate: " + console::date_text(now) + "  Time: " + console::time_text(now) +
-         "              PAGE" + console::number_form(++page) + "\r\n\r\n" + stars + "\r\n";
+    r += "\r\nDate: " + runtime::date_text(now) + "  Time: " + runtime::time_text(now) +
+         "              PAGE" + runtime::number_form(++page) + "\r\n\r\n" + stars + "\r\n";
     for (int on_page = 1; on_page <= 6; ++on_page) {
       ++record;
       std::array<std::string, 9> f;
       try {
         for (std::string& field : f) field = files.read_field(1, Step::console_call);
-      } catch (const console::Failure& failure) {
-        check(failure.code() == console::Code::input_past_end);
+      } catch (const runtime::Failure& failure) {
+        check(failure.code() == runtime::Code::input_past_end);
         ex.end_of_data = true;
         break;
       }
       const std::string status = f[6] == "O" ? "OK" : f[6] == "E" ? "ERROR" : f[6];
-      r += "\r\nRECORD NUMBER: " + console::number_form(record) + "\r\n";
+      r += "\r\nRECORD NUMBER: " + runtime::number_form(record) + "\r\n";
       r += "FAX #: " + f[0] + "    FAX ID: " + f[4] + "\r\n";
       r += "NAME: " + f[7] + "    BAUD: " + f[3] + "00    STATUS: " + status + "\r\n";
       r += "DATE: " + f[1] + "    TIME: " + f[2] + "    CONNECT: " + f[5] + "\r\n";

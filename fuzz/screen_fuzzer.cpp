@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "console/Failure.h"
+#include "runtime/Failure.h"
 #include "console/Screen.h"
 
 namespace {
@@ -115,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(screen.take_beeps() >= 0);
           break;
       }
-    } catch (const console::Failure& f) {
-      check(f.code() == console::Code::illegal_function_call);
-      check(f.step() == console::Step::console_call);
+    } catch (const runtime::Failure& f) {
+      check(f.code() == runtime::Code::illegal_function_call);
+      check(f.step() == runtime::Step::console_call);
       check(screen == before);
     }
     check(screen.cursor_row() >= 1 && screen.cursor_row() <= console::kRows);

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "formats/Paths.h"
-#include "console/Failure.h"
-#include "console/Files.h"
+#include "runtime/Failure.h"
+#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
 #include "FuzzDrive.h"
@@ -34,7 +34,7 @@ using fuzzkit::drive;
 using fuzzkit::empty_drive;
 
 namespace fs = std::filesystem;
-using console::Step;
+using runtime::Step;
 
 constexpr const char* kTyped = "TELDROP/TYPED.LST";
 constexpr const char* kList = "TELDROP/FAXPHONE.LST";
@@ -70,7 +70,7 @@ bool dashes(std::string& number) {
 Expected reference(const std::string& typed) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", typed);
-  console::Files files{console::DriveMap(drive().root()), formats::drive_safeguards()};
+  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
   std::string number, name;
   try {
@@ -93,8 +93,8 @@ Expected reference(const std::string& typed) {
     }
     if (ex.outcome == Outcome::complete && ex.list.empty())
       ex.list = std::string(41, ' ') + std::string(4, '\0');
-  } catch (const console::Failure& failure) {
-    check(failure.code() == console::Code::input_past_end);
+  } catch (const runtime::Failure& failure) {
+    check(failure.code() == runtime::Code::input_past_end);
     ex.outcome = Outcome::unreadable;
     ex.message = "Error in format of TYPED.LST see: " + number + "  " + name;
   }
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(session.con.screen().row_text(session.con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::format_stop:
-      check(status == console::exit_status::format_stop);
+      check(status == runtime::exit_status::format_stop);
       check(shows(session.con.screen(), 12, ex.message));
       break;
     case Outcome::unreadable:

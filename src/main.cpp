@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "formats/Paths.h"
-#include "console/terminal/NcursesTerminal.h"
+#include "terminal/NcursesTerminal.h"
 #include "shell/Args.h"
 #include "shell/Program.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   shell::Args args = shell::parse_args({argv + 1, argv + argc}, std::filesystem::current_path());
   if (!args.error.empty()) {
     std::cerr << "teldrop: " << args.error << "\nTry 'teldrop --help' for more information.\n";
-    return console::exit_status::usage;
+    return runtime::exit_status::usage;
   }
   if (args.help) {
     std::cout << shell::help_text();
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     std::cout << shell::version_text();
     return 0;
   }
-  return console::run_in_terminal([&](console::Console& con) {
-    console::Files files{console::DriveMap(args.drive), formats::drive_safeguards()};
+  return terminal::run_in_terminal([&](console::Console& con) {
+    runtime::Files files{runtime::DriveMap(args.drive), formats::drive_safeguards()};
     tools::Context ctx{con, files};
     int status = shell::run_program(ctx);
     files.close_all();

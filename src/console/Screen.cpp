@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/Failure.h"
-#include "console/Numbers.h"
+#include "runtime/Failure.h"
+#include "runtime/Numbers.h"
 
 namespace console {
 
@@ -33,7 +33,7 @@ constexpr bool is_control_code(std::uint8_t ch) {
   return ch == kBell || (ch >= kTab && ch <= kCarriageReturn) || (ch >= kCursorRight && ch <= kCursorDown);
 }
 
-[[noreturn]] void illegal_call() { throw Failure(Code::illegal_function_call, Step::console_call); }
+[[noreturn]] void illegal_call() { throw runtime::Failure(runtime::Code::illegal_function_call, runtime::Step::console_call); }
 
 bool in_range(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
 
@@ -77,7 +77,7 @@ void Screen::print(std::string_view text) {
 
 void Screen::print_unfitted(std::string_view text) { output(text); }
 
-void Screen::print_number(long long n) { print(number_form(n)); }
+void Screen::print_number(long long n) { print(runtime::number_form(n)); }
 
 void Screen::line_end() {
   perform_pending_wrap();

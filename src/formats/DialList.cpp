@@ -22,28 +22,28 @@ std::string dial_entry_body(char class_byte, std::string_view name, std::string_
   return e;
 }
 
-void DialListWriter::create(std::string_view dos_name, console::Step step) {
-  files_.open(number_, dos_name, console::Mode::output, step);
+void DialListWriter::create(std::string_view dos_name, runtime::Step step) {
+  files_.open(number_, dos_name, runtime::Mode::output, step);
 }
 
 void DialListWriter::append_entry(char class_byte, std::string_view name, std::string_view number,
-                                  bool last, console::Step step) {
+                                  bool last, runtime::Step step) {
   std::string e = dial_entry_body(class_byte, name, number);
   e.append(last ? kEndMarker : kTrailer);
   files_.write(number_, e, step);
 }
 
 void DialListWriter::write_entry_body(char class_byte, std::string_view name,
-                                      std::string_view number, console::Step step) {
+                                      std::string_view number, runtime::Step step) {
   files_.write(number_, dial_entry_body(class_byte, name, number), step);
 }
 
-void DialListWriter::write_trailer(console::Step step) { files_.write(number_, kTrailer, step); }
+void DialListWriter::write_trailer(runtime::Step step) { files_.write(number_, kTrailer, step); }
 
-void DialListWriter::write_end_marker(console::Step step) {
+void DialListWriter::write_end_marker(runtime::Step step) {
   files_.write(number_, kEndMarker, step);
 }
 
-void DialListWriter::close(console::Step step) { files_.close(number_, step); }
+void DialListWriter::close(runtime::Step step) { files_.close(number_, step); }
 
 }  // namespace formats

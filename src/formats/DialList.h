@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 
 namespace formats {
 
@@ -30,23 +30,23 @@ std::string dial_entry_body(char class_byte, std::string_view name, std::string_
 
 class DialListWriter {
  public:
-  DialListWriter(console::Files& files, int number) : files_(files), number_(number) {}
+  DialListWriter(runtime::Files& files, int number) : files_(files), number_(number) {}
 
   // Create the list for output, replacing an earlier file.
-  void create(std::string_view dos_name, console::Step step);
+  void create(std::string_view dos_name, runtime::Step step);
   // Write one entry; `last` ends it with the end marker, otherwise with the
   // 45-space trailer.
   void append_entry(char class_byte, std::string_view name, std::string_view number, bool last,
-                    console::Step step);
+                    runtime::Step step);
   // The entry body alone; the caller then writes the trailer or the marker.
   void write_entry_body(char class_byte, std::string_view name, std::string_view number,
-                        console::Step step);
-  void write_trailer(console::Step step);
-  void write_end_marker(console::Step step);
-  void close(console::Step step);
+                        runtime::Step step);
+  void write_trailer(runtime::Step step);
+  void write_end_marker(runtime::Step step);
+  void close(runtime::Step step);
 
  private:
-  console::Files& files_;
+  runtime::Files& files_;
   int number_;
 };
 

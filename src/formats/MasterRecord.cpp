@@ -27,7 +27,7 @@ std::string master_line(const MasterRecord& r) {
   return line;
 }
 
-MasterRecord read_master_record(console::Files& files, int number, console::Step step) {
+MasterRecord read_master_record(runtime::Files& files, int number, runtime::Step step) {
   MasterRecord r;
   for (std::string* f : {&r.fax_number, &r.date, &r.time, &r.baud, &r.fax_id, &r.connect, &r.status,
                          &r.name, &r.ads}) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "formats/SendRecord.h"
 
 namespace formats {
@@ -42,6 +42,6 @@ std::string master_line(const MasterRecord& record);
 
 // Read the next nine fields of file `number` (opened for input) as one
 // record; running out of data fails with code 62 under `step`.
-MasterRecord read_master_record(console::Files& files, int number, console::Step step);
+MasterRecord read_master_record(runtime::Files& files, int number, runtime::Step step);
 
 }  // namespace formats

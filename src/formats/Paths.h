@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 
 namespace formats {
 
@@ -22,7 +22,7 @@ inline constexpr std::string_view kWorkZFile = "C:\\TELDROP\\WORKZ.FIL";
 
 // The drive's safeguards: the program folder's lock, and every file that
 // people or the fax program read replaced all or nothing.
-inline console::Safeguards drive_safeguards() {
+inline runtime::Safeguards drive_safeguards() {
   return {std::string(kProgramFolder),
           {std::string(kDialListFile), std::string(kMasterFile), std::string(kReportFile)}};
 }

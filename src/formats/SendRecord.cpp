@@ -1,17 +1,17 @@
 #include "formats/SendRecord.h"
 
-#include "console/Numbers.h"
+#include "runtime/Numbers.h"
 
 namespace formats {
 
-SendRecord read_send_record(console::Files& files, int number, console::Step step) {
+SendRecord read_send_record(runtime::Files& files, int number, runtime::Step step) {
   SendRecord record;
   for (std::string& f : record.fields) f = files.read_field(number, step);
   return record;
 }
 
 double baud_value(const SendRecord& record) {
-  return console::numeric_value(record.baud());
+  return runtime::numeric_value(record.baud());
 }
 
 std::string normalise_fax_number(std::string_view fax) {

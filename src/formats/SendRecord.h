@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 
 namespace formats {
 
@@ -36,7 +36,7 @@ struct SendRecord {
 
 // Read the next 15 fields of file `number` (opened for input). The data
 // ending before the 15th field fails with code 62 under `step`.
-SendRecord read_send_record(console::Files& files, int number, console::Step step);
+SendRecord read_send_record(runtime::Files& files, int number, runtime::Step step);
 
 // The numeric value of the BAUD field (text-to-number rule; no number is 0).
 double baud_value(const SendRecord& record);

@@ -3,15 +3,15 @@
 #include <optional>
 #include <string_view>
 
-#include "console/Numbers.h"
+#include "runtime/Numbers.h"
 
 namespace shell {
 
 namespace {
 
-using console::Code;
-using console::Failure;
-using console::Step;
+using runtime::Code;
+using runtime::Failure;
+using runtime::Step;
 
 enum class Then { prompt, end, general_block };
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "console/Failure.h"
+#include "runtime/Failure.h"
 #include "tools/Context.h"
 
 namespace shell {
@@ -22,11 +22,11 @@ enum class Outcome {
 
 // True for the one failure that is handled where it stands: the report
 // printer reading past the end of MASTER.FIL.
-bool recovers_in_place(const console::Failure& failure);
+bool recovers_in_place(const runtime::Failure& failure);
 
 // Handle a failure on the console: red screen with magenta border, two
 // beeps, the message, then the restart prompt (waits for Y or y), the end,
 // or the report's end of data. Returns what follows.
-Outcome handle_failure(tools::Context& ctx, const console::Failure& failure);
+Outcome handle_failure(tools::Context& ctx, const runtime::Failure& failure);
 
 }  // namespace shell

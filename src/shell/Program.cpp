@@ -18,6 +18,7 @@ namespace shell {
 namespace {
 
 using namespace console;
+using namespace runtime;
 
 void key_loop(tools::Context& ctx) {
   Console& con = ctx.con;

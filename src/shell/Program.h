@@ -14,7 +14,7 @@ namespace shell {
 int run_program(tools::Context& ctx);
 
 // The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2, then
-// the program ends (throws console::ProgramEnd with status 0).
+// the program ends (throws runtime::ProgramEnd with status 0).
 [[noreturn]] void exit_screen(console::Console& con);
 
 }  // namespace shell

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/Failure.h"
-#include "console/Files.h"
-#include "console/Text.h"
+#include "runtime/Failure.h"
+#include "runtime/Files.h"
+#include "runtime/Text.h"
 
 namespace tools {
 
@@ -24,8 +24,8 @@ inline void set_error_colours(console::Console& con) {
 
 struct Context {
   console::Console& con;
-  console::Files& files;
-  console::Clock clock = console::local_now;
+  runtime::Files& files;
+  runtime::Clock clock = runtime::local_now;
   // The class byte written last by either list converter since the program
   // started; '\0' while none has been written.
   char remembered_class = '\0';
@@ -35,7 +35,7 @@ struct Context {
   // The error handler's in-place recovery: true when it has handled the
   // failure where it stands (the report's end of data) and the tool goes on
   // at its normal end; false when the tool must let the failure pass.
-  std::function<bool(const console::Failure&)> recover_in_place = [](const console::Failure&) {
+  std::function<bool(const runtime::Failure&)> recover_in_place = [](const runtime::Failure&) {
     return false;
   };
 };

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "console/Failure.h"
+#include "runtime/Failure.h"
 #include "console/HeadlessTerminal.h"
 
 namespace console {
 namespace {
+
+using runtime::Code;
+using runtime::Failure;
+using runtime::Step;
+using runtime::ProgramEnd;
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;

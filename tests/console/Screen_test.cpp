@@ -5,10 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "console/Failure.h"
+#include "runtime/Failure.h"
 
 namespace console {
 namespace {
+
+using runtime::Code;
+using runtime::Failure;
+using runtime::Step;
+using runtime::ProgramEnd;
 
 std::string trimmed(const Screen& s, int row) {
   std::string t = s.row_text(row);

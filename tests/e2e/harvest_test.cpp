@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "support/Tmux.h"
 
 namespace {
@@ -27,8 +27,8 @@ std::vector<std::string> split_lines(const std::string& file) {
 // ones, sorted and without duplicates; the log is unchanged.
 TEST(Harvest, MenuOptionTwoToTheExitScreen) {
   testkit::Tmux t;
-  const std::string log = testkit::make_send_log(400, 21);
-  const std::string old = testkit::make_master_file(50, 22);
+  const std::string log = sample::make_send_log(400, 21);
+  const std::string old = sample::make_master_file(50, 22);
   t.drive().write("QL2FAX/FAXSEND.LOG", log);
   t.drive().write("TELDROP/MASTER.FIL", old);
   t.start_teldrop();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "support/Tmux.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // closing lines on rows 2 and 4; only Y leaves the prompt for the menu.
 TEST(Report, MenuOptionFiveWritesTheReportAndReturnsToTheMenu) {
   testkit::Tmux t;
-  t.drive().write("TELDROP/MASTER.FIL", testkit::make_master_file(7, 5) + "\r\n");
+  t.drive().write("TELDROP/MASTER.FIL", sample::make_master_file(7, 5) + "\r\n");
   t.start_teldrop();
   t.wait_for_text("6 - Exit Program");
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "console/DriveLock.h"
+#include "runtime/DriveLock.h"
 #include "support/Tmux.h"
 
 namespace {
@@ -135,7 +135,7 @@ TEST(Terminal, CtrlCBreaksAtTheNextPrint) {
 TEST(Terminal, CtrlCWhileWaitingForTheDrive) {
   Tmux t;
   const std::filesystem::path folder = t.drive().path("TELDROP");
-  const int lock = ::open((folder / console::DriveLock::kFileName).c_str(),
+  const int lock = ::open((folder / runtime::DriveLock::kFileName).c_str(),
                           O_RDWR | O_CREAT | O_CLOEXEC, 0664);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "support/Harness.h"
+#include "support/ScratchDrive.h"
 
 namespace {
 
-using console::Step;
+using runtime::Step;
 using formats::DialListWriter;
 
 constexpr std::string_view kList = "C:\\TELDROP\\FAXPHONE.LST";
 constexpr std::string_view kFile = "TELDROP/FAXPHONE.LST";
 
 struct DialListTest : ::testing::Test {
-  testkit::Harness h;
+  testkit::DriveFiles h;
   DialListWriter writer{h.files, 1};
 
   // Write the given entries (class byte '1', name NAME unless given) and close.
@@ -113,12 +113,12 @@ TEST_F(DialListTest, NoLineEndsAndEarlierFileReplaced) {
 
 // Creating the list where C:\TELDROP is missing fails with the caller's step.
 TEST(DialListCreate, MissingDirectoryFailsWithTheGivenStep) {
-  testkit::Harness h(false);
+  testkit::DriveFiles h(false);
   DialListWriter writer(h.files, 1);
   try {
     writer.create(kList, Step::tconv_create_list);
     FAIL() << "no failure";
-  } catch (const console::Failure& f) {
+  } catch (const runtime::Failure& f) {
     EXPECT_EQ(f.step(), Step::tconv_create_list);
   }
 }

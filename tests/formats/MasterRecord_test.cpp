@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Harness.h"
+#include "support/ScratchDrive.h"
 
 namespace {
 
-using console::Step;
+using runtime::Step;
 
 formats::SendRecord sample_send() {
   formats::SendRecord s;
@@ -31,19 +31,19 @@ TEST(MasterRecord, FromSendAndLine) {
 // Nine plain field reads give back the record written, trailing spaces
 // kept; a FAX # cut to its last 20 loses only its leading space.
 TEST(MasterRecord, ReadsBackWhatWasWritten) {
-  testkit::Harness h;
+  testkit::DriveFiles h;
   formats::MasterRecord a = formats::master_from_send(sample_send(), "JONES ");
   formats::MasterRecord b = a;
   b.fax_number = " 2345678901234567890";
   h.drive.write("TELDROP/MASTER.FIL",
                 formats::master_line(a) + "\r\n" + formats::master_line(b) + "\r\n");
-  h.files.open(1, "C:\\TELDROP\\MASTER.FIL", console::Mode::input, Step::report_open_master);
+  h.files.open(1, "C:\\TELDROP\\MASTER.FIL", runtime::Mode::input, Step::report_open_master);
   EXPECT_EQ(formats::read_master_record(h.files, 1, Step::report_read_record), a);
   formats::MasterRecord back = formats::read_master_record(h.files, 1, Step::report_read_record);
   EXPECT_EQ(back.fax_number, "2345678901234567890");
   back.fax_number = b.fax_number;
   EXPECT_EQ(back, b);
-  EXPECT_THROW(formats::read_master_record(h.files, 1, Step::report_read_record), console::Failure);
+  EXPECT_THROW(formats::read_master_record(h.files, 1, Step::report_read_record), runtime::Failure);
 }
 
 }  // namespace

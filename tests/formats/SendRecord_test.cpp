@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Harness.h"
+#include "support/ScratchDrive.h"
 
 namespace {
 
-using console::Step;
+using runtime::Step;
 
 // FAX # normalisation by length, then the space in the fourth place.
 TEST(SendRecord, NormalisesFaxNumbers) {
@@ -32,10 +32,10 @@ TEST(SendRecord, NormalisesFaxNumbers) {
 // Fifteen fields per record whatever the line structure; a short record
 // fails with code 62 under the caller's step.
 TEST(SendRecord, ReadsFifteenFieldsAndFailsShort) {
-  testkit::Harness h;
+  testkit::DriveFiles h;
   h.drive.write("TELDROP/W.FIL",
                 "d,t,ads,4,5,6,96,ID,O,10\r\n11,00:01:12,Nm,14,4760100\r\n1,2,3\r\n");
-  h.files.open(1, "C:\\TELDROP\\W.FIL", console::Mode::input, Step::update_open_worky);
+  h.files.open(1, "C:\\TELDROP\\W.FIL", runtime::Mode::input, Step::update_open_worky);
   formats::SendRecord r = formats::read_send_record(h.files, 1, Step::update_read_record);
   EXPECT_EQ(r.date(), "d");
   EXPECT_EQ(r.time(), "t");
@@ -50,8 +50,8 @@ TEST(SendRecord, ReadsFifteenFieldsAndFailsShort) {
   try {
     formats::read_send_record(h.files, 1, Step::update_read_record);
     FAIL() << "short record read";
-  } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code(), console::Code::input_past_end);
+  } catch (const runtime::Failure& f) {
+    EXPECT_EQ(f.code(), runtime::Code::input_past_end);
     EXPECT_EQ(f.step(), Step::update_read_record);
   }
 }

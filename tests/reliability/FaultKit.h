@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/Files.h"
+#include "runtime/Files.h"
 #include "support/Harness.h"
 
 namespace reliability {
@@ -69,7 +69,7 @@ std::string snapshot(const testkit::Harness& h, const char* relative);
 
 // An injector that fails the `nth` `op` on a file named `filename` with
 // `err`; `before` runs first at that moment (to make a file vanish).
-console::FaultInjector fail_nth(console::FileOp op, std::string filename, int err, int nth = 1,
+runtime::FaultInjector fail_nth(runtime::FileOp op, std::string filename, int err, int nth = 1,
                                 std::function<void()> before = {});
 
 // Replace `relative` by a directory, or by a link to /dev/full.

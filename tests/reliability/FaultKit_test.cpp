@@ -76,10 +76,10 @@ std::string snapshot(const testkit::Harness& h, const char* relative) {
   return h.drive.read(relative);
 }
 
-console::FaultInjector fail_nth(console::FileOp op, std::string filename, int err, int nth,
+runtime::FaultInjector fail_nth(runtime::FileOp op, std::string filename, int err, int nth,
                                 std::function<void()> before) {
   auto seen = std::make_shared<int>(0);
-  return [=](console::FileOp o, const fs::path& p) {
+  return [=](runtime::FileOp o, const fs::path& p) {
     if (o != op || p.filename() != filename || ++*seen != nth) return 0;
     if (before) before();
     return err;
@@ -126,7 +126,7 @@ void check_fault(const FaultCase& c) {
     if (o.rows[r] == "Press 'Y' to Continue") prompt_row = r;
   }
   if (c.ends) {
-    EXPECT_EQ(o.status, console::exit_status::failure);
+    EXPECT_EQ(o.status, runtime::exit_status::failure);
     EXPECT_EQ(prompt_row, 0) << "no restart prompt";
   } else {
     EXPECT_EQ(o.status, -1) << "waits at the restart prompt";

@@ -16,14 +16,14 @@
 
 #include "FaultKit.h"
 #include "shell/Program.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace reliability {
 
 namespace {
 
 namespace fs = std::filesystem;
-using console::FileOp;
+using runtime::FileOp;
 
 // "FATAL DISK DAMAGE!:STOP" is followed by the general block with code 72
 // and the failing step.
@@ -31,14 +31,14 @@ std::string general_72(int step) {
   return "Unexpected Error--Error Code:  72 / " + std::to_string(step);
 }
 
-const std::string kMasterBytes = testkit::make_master_file(40, 3);
+const std::string kMasterBytes = sample::make_master_file(40, 3);
 // Larger than the 64 KiB read-ahead, so reading goes on after the open.
-const std::string kBigMaster = testkit::make_master_file(1500, 3);
-const std::string kLogBytes = testkit::make_send_log(50, 5);
+const std::string kBigMaster = sample::make_master_file(1500, 3);
+const std::string kLogBytes = sample::make_send_log(50, 5);
 // Larger than the 64 KiB read-ahead once converted.
-const std::string kBigLog = testkit::make_send_log(1000, 5);
-const std::string kTypedBytes = testkit::make_typed_list(30, 7);
-const std::string kBigTyped = testkit::make_typed_list(4000, 7);
+const std::string kBigLog = sample::make_send_log(1000, 5);
+const std::string kTypedBytes = sample::make_typed_list(30, 7);
+const std::string kBigTyped = sample::make_typed_list(4000, 7);
 
 void with_master(testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes); }
 void with_big_master(testkit::Harness& h) { h.drive.write(kMaster, kBigMaster); }

@@ -27,7 +27,7 @@
 
 #include "support/Harness.h"
 #include "support/PtyProgram.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace {
 
@@ -158,9 +158,9 @@ void kill_at_random_moments(const Job& job, int kills) {
 // the typed list.
 TEST(KillSafety, SigkillAtRandomMomentsOfALargeHarvest) {
   const Job job{"harvest",
-                {{kLog, testkit::make_send_log(30000, 11)},
-                 {kMaster, testkit::make_master_file(5000, 12)},
-                 {kTyped, testkit::make_typed_list(50, 13)}},
+                {{kLog, sample::make_send_log(30000, 11)},
+                 {kMaster, sample::make_master_file(5000, 12)},
+                 {kTyped, sample::make_typed_list(50, 13)}},
                 "2NY",
                 kMaster};
   ASSERT_GT(job.files.at(kLog).size(), 2'000'000u);
@@ -170,7 +170,7 @@ TEST(KillSafety, SigkillAtRandomMomentsOfALargeHarvest) {
 // The same for the dial list (generator and both converters) and the
 // report: the earlier FAXPHONE.LST or REPORT.TXT, or the complete new one.
 TEST(KillSafety, SigkillAtRandomMomentsOfTheListsAndTheReport) {
-  const std::string master = testkit::make_master_file(30000, 21);
+  const std::string master = sample::make_master_file(30000, 21);
   const Job jobs[] = {
       {"dial list generator",
        {{kMaster, master}, {kList, "earlier list"}},
@@ -178,7 +178,7 @@ TEST(KillSafety, SigkillAtRandomMomentsOfTheListsAndTheReport) {
        kList},
       {"master list converter", {{kMaster, master}, {kList, "earlier list"}}, "3", kList},
       {"typed list converter",
-       {{kTyped, testkit::make_typed_list(30000, 22)}, {kList, "earlier list"}},
+       {{kTyped, sample::make_typed_list(30000, 22)}, {kList, "earlier list"}},
        "4Y",
        kList},
       {"report", {{kMaster, master}, {kReport, "earlier report"}}, "5", kReport, true},

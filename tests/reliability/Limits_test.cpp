@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console/HeadlessTerminal.h"
-#include "console/Numbers.h"
+#include "runtime/Numbers.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ void run_until_waiting(testkit::Harness& h, const std::string& keys) {
 // them right: every old line is kept, the new master is sorted and distinct.
 TEST(PastSixteenBits, HarvestIntoAMasterOf33000Lines) {
   testkit::Harness h;
-  const std::string old = testkit::make_master_file(kPast16Bit, 21);
+  const std::string old = sample::make_master_file(kPast16Bit, 21);
   h.drive.write("TELDROP/MASTER.FIL", old);
-  h.drive.write("QL2FAX/FAXSEND.LOG", testkit::make_send_log(200, 22));
+  h.drive.write("QL2FAX/FAXSEND.LOG", sample::make_send_log(200, 22));
   run_until_waiting(h, "2N");
   const std::vector<std::string> now = lines_of(h.drive.read("TELDROP/MASTER.FIL"));
   ASSERT_GT(now.size(), kPast16Bit);
@@ -57,7 +57,7 @@ TEST(PastSixteenBits, HarvestIntoAMasterOf33000Lines) {
   bool shown = false;
   for (int r = 1; r <= console::kRows; ++r) {
     shown |= h.row(r) == "..MASTER.FIL contains " +
-                            console::number_form(static_cast<long long>(now.size())) + " records..";
+                            runtime::number_form(static_cast<long long>(now.size())) + " records..";
   }
   EXPECT_TRUE(shown) << "the count of " << now.size() << " lines";
 }
@@ -85,7 +85,7 @@ TEST(PastSixteenBits, MasterListConverterOver33000Lines) {
 // The typed list converter over 33000 records writes 33000 entries.
 TEST(PastSixteenBits, TypedListConverterOver33000Records) {
   testkit::Harness h;
-  h.drive.write("TELDROP/TYPED.LST", testkit::make_typed_list(kPast16Bit, 24));
+  h.drive.write("TELDROP/TYPED.LST", sample::make_typed_list(kPast16Bit, 24));
   run_until_waiting(h, "4Y");
   const std::string list = h.drive.read("TELDROP/FAXPHONE.LST");
   EXPECT_EQ(list.size(), kPast16Bit * 174);

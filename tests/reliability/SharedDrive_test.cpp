@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/DriveLock.h"
+#include "runtime/DriveLock.h"
 #include "support/Harness.h"
 #include "support/PtyProgram.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ std::string leftovers(const testkit::ScratchDrive& d) {
 }
 
 struct SharedDrive : ::testing::Test {
-  const std::string log = testkit::make_send_log(3000, 31);
-  const std::string master = testkit::make_master_file(2000, 32);
+  const std::string log = sample::make_send_log(3000, 31);
+  const std::string master = sample::make_master_file(2000, 32);
 
   void lay_out(const testkit::ScratchDrive& d) const {
     d.write(kLog, log);
@@ -121,7 +121,7 @@ TEST_F(SharedDrive, TwoHarvestsAtOnceTakeTurns) {
 TEST_F(SharedDrive, SecondInstanceShowsTheNoticeAndGoesOn) {
   testkit::ScratchDrive d;
   lay_out(d);
-  const int lock = ::open((d.path("TELDROP") / console::DriveLock::kFileName).c_str(),
+  const int lock = ::open((d.path("TELDROP") / runtime::DriveLock::kFileName).c_str(),
                           O_RDWR | O_CREAT | O_CLOEXEC, 0664);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
@@ -269,10 +269,10 @@ TEST_F(SharedDrive, PipeInPlaceOfAnInputIsRefusedAtOnce) {
 // MEMORY" screen, then the end; the master is unchanged.
 TEST_F(SharedDrive, OutOfMemoryShowsItsScreen) {
   testkit::ScratchDrive d;
-  const std::string master = testkit::make_master_file(500000, 41);
+  const std::string master = sample::make_master_file(500000, 41);
   ASSERT_GT(master.size(), 40'000'000u);
   d.write(kMaster, master);
-  d.write(kLog, testkit::make_send_log(20, 42));
+  d.write(kLog, sample::make_send_log(20, 42));
   PtyProgram p(d.root(), {"prlimit", "--as=80000000"});
   p.type("2N");
   EXPECT_TRUE(p.wait_text("OUT OF MEMORY", in(kLong)));

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace console;
+using namespace runtime;
 using shell::Outcome;
 
 struct Case {

@@ -24,8 +24,8 @@ namespace tools::convert {
 
 namespace {
 
-using console::Mode;
-using console::Step;
+using runtime::Mode;
+using runtime::Step;
 
 constexpr std::string_view kMasterFile = formats::kMasterFile;
 constexpr std::string_view kWorkFile = formats::kWorkZFile;
@@ -49,7 +49,7 @@ std::string_view duplicate_key(std::string_view line) {
 
 // Copy MASTER.FIL (file 1) to WORKZ.FIL (file 2), dropping every line whose
 // key equals the key of the line held before it.
-void remove_duplicates(console::Files& files) {
+void remove_duplicates(runtime::Files& files) {
   std::string pending = files.read_line(1, Step::mconv_read_first_line);
   std::optional<std::string> last_written_key;
   auto write_pending = [&] {
@@ -95,7 +95,7 @@ void show_working(console::Console& con, std::string_view fax_number) {
 // Write one dial list entry per record of WORKZ.FIL (file 1) to the list
 // (file 2), then the end marker.
 void write_entries(Context& ctx, formats::DialListWriter& list) {
-  console::Files& files = ctx.files;
+  runtime::Files& files = ctx.files;
   while (!files.at_end(1, Step::mconv_read_record)) {
     std::array<std::string, kFields> record;
     for (std::string& field : record) field = files.read_field(1, Step::mconv_read_record);
@@ -118,7 +118,7 @@ void write_entries(Context& ctx, formats::DialListWriter& list) {
 
 void run_master(Context& ctx) {
   console::Console& con = ctx.con;
-  console::Files& files = ctx.files;
+  runtime::Files& files = ctx.files;
 
   files.open(1, kMasterFile, Mode::input, Step::mconv_open_master);
   set_normal_colours(con);

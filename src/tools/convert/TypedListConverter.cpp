@@ -24,8 +24,8 @@ namespace tools::convert {
 
 namespace {
 
-using console::Mode;
-using console::Step;
+using runtime::Mode;
+using runtime::Step;
 
 constexpr std::string_view kTypedFile = formats::kTypedListFile;
 constexpr std::string_view kListFile = formats::kDialListFile;
@@ -42,7 +42,7 @@ void confirm_typed_list(console::Console& con) {
   for (;;) {
     const std::string key = con.wait_key();
     if (key == "Y" || key == "y") return;
-    if (key == "E" || key == "e") throw console::ProgramEnd{console::exit_status::normal};
+    if (key == "E" || key == "e") throw runtime::ProgramEnd{runtime::exit_status::normal};
   }
 }
 
@@ -65,7 +65,7 @@ bool dash_and_check(std::string& number) {
   set_error_colours(con);
   con.print(std::string("Error in format of ").append(number));
   con.line_end();
-  throw console::ProgramEnd{console::exit_status::format_stop};
+  throw runtime::ProgramEnd{runtime::exit_status::format_stop};
 }
 
 // Show the record being converted on row 10.
@@ -79,7 +79,7 @@ void show_working(console::Console& con, std::string_view number) {
 
 void run_typed(Context& ctx) {
   console::Console& con = ctx.con;
-  console::Files& files = ctx.files;
+  runtime::Files& files = ctx.files;
 
   set_normal_colours(con);
   con.clear();

@@ -13,6 +13,8 @@
 // decides the message.
 #include "tools/dialgen/Dialogue.h"
 
+#include "runtime/Fields.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -77,7 +79,7 @@ std::string read_on_field(Console& con, int width, int& row) {
 std::string read_text_answer(Console& con, int width, int& row) {
   std::string line = read_on_field(con, width, row);
   std::size_t pos = 0;
-  return console::text_field(line, pos);
+  return runtime::text_field(line, pos);
 }
 
 // Erase `count` cells of an answer from column 1 of its row.
@@ -187,7 +189,7 @@ std::int32_t ask_increment(Console& con) {
     std::string line = read_on_field(con, kIncrementWidth, row);
     std::size_t pos = 0;
     // Rounded without a 16-bit limit, so that 40000 gets the message.
-    const double value = round_half_even(console::number_field(line, pos));
+    const double value = round_half_even(runtime::number_field(line, pos));
     if (value > 10) blank_entry(con, row, kIncrementWidth);
     if (value >= 1 && value <= 10) return static_cast<std::int32_t>(value);
     show_message(con, kIncrementMessage, false);

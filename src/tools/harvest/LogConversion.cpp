@@ -27,8 +27,8 @@ namespace tools::harvest {
 
 namespace {
 
-using console::Mode;
-using console::Step;
+using runtime::Mode;
+using runtime::Step;
 
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::string_view kConverting = ".......... Converting File ..... Please be patient! ";
@@ -58,7 +58,7 @@ void show_progress(console::Console& con, int row, std::int64_t steps) {
 
 // WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
 // CR LF (a last line without a line end gets one).
-void blank_long_lines(console::Files& files) {
+void blank_long_lines(runtime::Files& files) {
   files.open_read_only(kFile1, kWorkCName, Step::harvest_open_workc);
   files.open(kFile2, kWorkYName, Mode::output, Step::harvest_create_worky);
   std::string out;        // finished lines, then the line being taken
@@ -166,7 +166,7 @@ void blank_long_line(char* line, std::size_t length) {
 
 void convert_log(Context& ctx) {
   console::Console& con = ctx.con;
-  console::Files& files = ctx.files;
+  runtime::Files& files = ctx.files;
   set_normal_colours(con);
   con.clear();
   files.open_read_only(kFile1, kLogName, Step::harvest_open_log);

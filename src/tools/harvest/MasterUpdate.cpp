@@ -14,8 +14,8 @@ namespace tools::harvest {
 
 namespace {
 
-using console::Mode;
-using console::Step;
+using runtime::Mode;
+using runtime::Step;
 
 constexpr std::string_view kQuestion =
     "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)";
@@ -30,7 +30,7 @@ MasterChoice ask_choice(console::Console& con) {
 
 void count_up(std::int32_t& count) {
   if (count == std::numeric_limits<std::int32_t>::max()) {
-    throw console::Failure(console::Code::overflow, Step::update_count);
+    throw runtime::Failure(runtime::Code::overflow, Step::update_count);
   }
   ++count;
 }
@@ -51,7 +51,7 @@ std::string RepeatRule::apply(const std::string& fax_id) {
 
 UpdateResult update_master(Context& ctx) {
   console::Console& con = ctx.con;
-  console::Files& files = ctx.files;
+  runtime::Files& files = ctx.files;
   UpdateResult result;
 
   files.open(kFile1, kWorkYName, Mode::input, Step::update_open_worky);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/Numbers.h"
-#include "console/Text.h"
+#include "runtime/Numbers.h"
+#include "runtime/Text.h"
 
 namespace tools::report {
 
@@ -31,9 +31,9 @@ std::string_view shown_status(std::string_view status) {
 
 void append_page_header(std::string& out, std::int32_t page, const std::tm& now) {
   append_line(out);
-  append_line(out, std::string_view("Date: "), console::date_text(now),
-              std::string_view("  Time: "), console::time_text(now),
-              std::string_view("              PAGE"), console::number_form(page));
+  append_line(out, std::string_view("Date: "), runtime::date_text(now),
+              std::string_view("  Time: "), runtime::time_text(now),
+              std::string_view("              PAGE"), runtime::number_form(page));
   append_line(out);
   append_line(out, kStars);
 }
@@ -41,7 +41,7 @@ void append_page_header(std::string& out, std::int32_t page, const std::tm& now)
 void append_record_block(std::string& out, std::int32_t record, const formats::MasterRecord& r) {
   using std::string_view;
   append_line(out);
-  append_line(out, string_view("RECORD NUMBER: "), console::number_form(record));
+  append_line(out, string_view("RECORD NUMBER: "), runtime::number_form(record));
   append_line(out, string_view("FAX #: "), r.fax_number, string_view("    FAX ID: "), r.fax_id);
   // BAUD holds hundreds of bits per second; the "00" makes it bits per second.
   append_line(out, string_view("NAME: "), r.name, string_view("    BAUD: "), r.baud,

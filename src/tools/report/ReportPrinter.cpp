@@ -23,7 +23,7 @@ namespace tools::report {
 
 namespace {
 
-using console::Step;
+using runtime::Step;
 
 constexpr std::string_view kMasterName = formats::kMasterFile;
 constexpr std::string_view kReportName = formats::kReportFile;
@@ -33,7 +33,7 @@ constexpr int kReportFile = 2;
 // Raise a page or record number by one; past the 32-bit range: overflow.
 void raise(std::int32_t& counter) {
   if (counter == std::numeric_limits<std::int32_t>::max()) {
-    throw console::Failure(console::Code::overflow, Step::report_count);
+    throw runtime::Failure(runtime::Code::overflow, Step::report_count);
   }
   ++counter;
 }
@@ -49,7 +49,7 @@ bool read_record(Context& ctx, formats::MasterRecord& record) {
   try {
     record = formats::read_master_record(ctx.files, kMasterFile, Step::report_read_record);
     return true;
-  } catch (const console::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     if (failure.step() != Step::report_read_record || !ctx.recover_in_place(failure)) throw;
     return false;
   }
@@ -88,8 +88,8 @@ void run(Context& ctx) {
   con.line_end();
   con.print_line("Writing report file C:\\TELDROP\\REPORT.TXT.");
 
-  ctx.files.open(kMasterFile, kMasterName, console::Mode::input, Step::report_open_master);
-  ctx.files.open(kReportFile, kReportName, console::Mode::output, Step::report_create_report);
+  ctx.files.open(kMasterFile, kMasterName, runtime::Mode::input, Step::report_open_master);
+  ctx.files.open(kReportFile, kReportName, runtime::Mode::output, Step::report_create_report);
   write_pages(ctx);
   ctx.files.close(kMasterFile, Step::report_close);
   ctx.files.close(kReportFile, Step::report_close);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Failure.h"
+#include "runtime/Failure.h"
 
 namespace convert_test {
 
@@ -44,11 +44,11 @@ inline std::string complete_list(const std::vector<Entry>& entries) {
   return s + kEndMarker;
 }
 
-// Runs `run` and returns the console::Failure it lets escape, if any.
-inline std::optional<console::Failure> failure_of(const std::function<void()>& run) {
+// Runs `run` and returns the runtime::Failure it lets escape, if any.
+inline std::optional<runtime::Failure> failure_of(const std::function<void()>& run) {
   try {
     run();
-  } catch (const console::Failure& f) {
+  } catch (const runtime::Failure& f) {
     return f;
   }
   return std::nullopt;
@@ -58,7 +58,7 @@ inline std::optional<console::Failure> failure_of(const std::function<void()>& r
 inline std::optional<int> program_end_of(const std::function<void()>& run) {
   try {
     run();
-  } catch (const console::ProgramEnd& end) {
+  } catch (const runtime::ProgramEnd& end) {
     return end.status;
   }
   return std::nullopt;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using console::Code;
-using console::Step;
+using runtime::Code;
+using runtime::Step;
 using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
@@ -206,8 +206,8 @@ TEST(MasterListConverter, MalformedRecordLeavesTheEarlierList) {
 // A full disk under FAXPHONE.LST escapes as code 61, not as a named step.
 TEST(MasterListConverter, FullDiskEscapesByCode) {
   testkit::Harness h;
-  h.files.set_fault_injector([](console::FileOp op, const std::filesystem::path& p) {
-    return op == console::FileOp::write && p.filename() == "FAXPHONE.LST" ? ENOSPC : 0;
+  h.files.set_fault_injector([](runtime::FileOp op, const std::filesystem::path& p) {
+    return op == runtime::FileOp::write && p.filename() == "FAXPHONE.LST" ? ENOSPC : 0;
   });
   h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A"));
   auto f = failure_of([&] { tools::convert::run_master(h.ctx); });

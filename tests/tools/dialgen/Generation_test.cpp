@@ -195,8 +195,8 @@ TEST(GenerationFailure, MissingDirectoryIsTheNamedCreateFailure) {
   try {
     tools::dialgen::run(h.ctx);
     FAIL() << "no failure";
-  } catch (const console::Failure& f) {
-    EXPECT_EQ(f.step(), console::Step::dialgen_create_list);
+  } catch (const runtime::Failure& f) {
+    EXPECT_EQ(f.step(), runtime::Step::dialgen_create_list);
   }
   EXPECT_EQ(h.row(6), " 10  total dialing numbers!");
   EXPECT_EQ(h.row(9), "");
@@ -223,7 +223,7 @@ TEST(GenerationFailure, FullDiskLeavesTheEarlierList) {
     h.terminal.type(answers("27-", "0", "9", "1") + "Y");
     try {
       tools::dialgen::run(h.ctx);
-    } catch (const console::Failure& f) {
+    } catch (const runtime::Failure& f) {
       result[0] = f.code_number();
       result[1] = f.step_number();
     } catch (...) {
@@ -238,9 +238,9 @@ TEST(GenerationFailure, FullDiskLeavesTheEarlierList) {
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  EXPECT_EQ(result[0], static_cast<int>(console::Code::disk_full));
-  EXPECT_TRUE(result[1] == static_cast<int>(console::Step::dialgen_write_entry) ||
-              result[1] == static_cast<int>(console::Step::dialgen_close_list))
+  EXPECT_EQ(result[0], static_cast<int>(runtime::Code::disk_full));
+  EXPECT_TRUE(result[1] == static_cast<int>(runtime::Step::dialgen_write_entry) ||
+              result[1] == static_cast<int>(runtime::Step::dialgen_close_list))
       << result[1];
   EXPECT_EQ(h.drive.read(kFile), "earlier list");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.drive.path("TELDROP")),

@@ -11,31 +11,31 @@
 #include <filesystem>
 
 #include "HarvestKit.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace {
 
 using namespace harvest_test;
-using console::Code;
-using console::FileOp;
-using console::Step;
+using runtime::Code;
+using runtime::FileOp;
+using runtime::Step;
 namespace fs = std::filesystem;
 
-const std::string kOldMaster = testkit::make_master_file(40, 9);
+const std::string kOldMaster = sample::make_master_file(40, 9);
 
 // Run the harvest with `keys`; the failure it ends with.
-console::Failure harvest_failure(testkit::Harness& h, const std::string& keys) {
+runtime::Failure harvest_failure(testkit::Harness& h, const std::string& keys) {
   h.terminal.type(keys);
   try {
     tools::harvest::run(h.ctx);
-  } catch (const console::Failure& f) {
+  } catch (const runtime::Failure& f) {
     return f;
   }
   ADD_FAILURE() << "the harvest completed";
-  return console::Failure(Code::internal_error, Step::console_call);
+  return runtime::Failure(Code::internal_error, Step::console_call);
 }
 
-void expect_failure(const console::Failure& f, Step step, Code code) {
+void expect_failure(const runtime::Failure& f, Step step, Code code) {
   EXPECT_EQ(f.step(), step) << f.step_number();
   EXPECT_EQ(f.code(), code) << f.code_number();
 }
@@ -54,7 +54,7 @@ TEST(HarvestFaults, MissingQl2fax) {
 TEST(HarvestFaults, MissingTeldrop) {
   testkit::Harness h;
   fs::remove_all(h.drive.path("TELDROP"));
-  const std::string log = testkit::make_send_log(20, 1);
+  const std::string log = sample::make_send_log(20, 1);
   h.drive.write(kLog, log);
   expect_failure(harvest_failure(h, "NY"), Step::harvest_create_workc, Code::path_not_found);
   EXPECT_EQ(h.drive.read(kLog), log);
@@ -67,7 +67,7 @@ TEST(HarvestFaults, MasterNotAccessibleAtTheAnswer) {
     testkit::Harness h;
     fs::create_directory(h.drive.path(kMaster));
     h.drive.write(kLog, Send{}.line());
-    const console::Failure f = harvest_failure(h, keys);
+    const runtime::Failure f = harvest_failure(h, keys);
     EXPECT_EQ(f.step(), Step::update_open_master) << keys;
     EXPECT_EQ(h.row(6),
               "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
@@ -118,12 +118,12 @@ TEST(HarvestFaults, InjectedFaultsInTheSort) {
   for (const Case& c : cases) {
     testkit::Harness h;
     h.drive.write(kMaster, kOldMaster);
-    const std::string log = testkit::make_send_log(200, 2);
+    const std::string log = sample::make_send_log(200, 2);
     h.drive.write(kLog, log);
     h.files.set_fault_injector([&](FileOp op, const fs::path& p) {
       return op == c.op && p.filename() == c.file ? c.err : 0;
     });
-    const console::Failure f = harvest_failure(h, "NY");
+    const runtime::Failure f = harvest_failure(h, "NY");
     EXPECT_EQ(f.step(), c.step) << c.what;
     EXPECT_EQ(f.code(), c.code) << c.what;
     if (c.file != "TELDROP") {
@@ -142,7 +142,7 @@ TEST(HarvestFaults, SortCannotOpenTheMaster) {
   h.files.set_fault_injector([&](FileOp op, const fs::path& p) {
     return op == FileOp::open && p.filename() == "MASTER.FIL" && ++opens == 2 ? EIO : 0;
   });
-  const console::Failure f = harvest_failure(h, "NY");
+  const runtime::Failure f = harvest_failure(h, "NY");
   EXPECT_EQ(f.step(), Step::sort_open_master);
   EXPECT_EQ(h.drive.read(kMaster), kOldMaster);
 }
@@ -151,9 +151,9 @@ TEST(HarvestFaults, SortCannotOpenTheMaster) {
 // the old master, so the new one cannot be written.
 TEST(HarvestFaults, FileSizeLimitWhileTheNewMasterIsWritten) {
   testkit::Harness h;
-  const std::string old = testkit::make_master_file(2000, 4);
+  const std::string old = sample::make_master_file(2000, 4);
   h.drive.write(kMaster, old);
-  const std::string log = testkit::make_send_log(100, 8);
+  const std::string log = sample::make_send_log(100, 8);
   ASSERT_LT(log.size() + 10, old.size());
   h.drive.write(kLog, log);
   const pid_t pid = fork();
@@ -165,7 +165,7 @@ TEST(HarvestFaults, FileSizeLimitWhileTheNewMasterIsWritten) {
     h.terminal.type("NY");
     try {
       tools::harvest::run(h.ctx);
-    } catch (const console::Failure& f) {
+    } catch (const runtime::Failure& f) {
       _exit(f.step() == Step::sort_write_master && f.code() == Code::disk_full ? 1 : 2);
     } catch (...) {
       _exit(3);
@@ -183,7 +183,7 @@ TEST(HarvestFaults, FileSizeLimitWhileTheNewMasterIsWritten) {
 // Killed at any file operation, the harvest leaves MASTER.FIL either as it
 // was or complete, never in between; the log is never changed.
 TEST(HarvestFaults, KilledAtAnyFileOperation) {
-  const std::string log = testkit::make_send_log(60, 6);
+  const std::string log = sample::make_send_log(60, 6);
   std::string complete;
   {
     testkit::Harness h;

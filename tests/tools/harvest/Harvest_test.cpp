@@ -5,7 +5,7 @@
 
 #include "HarvestKit.h"
 #include "formats/SendRecord.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST(Harvest, MasterFileTable) {
 // A second harvest of the same log adds nothing.
 TEST(Harvest, DuplicatesAcrossHarvests) {
   testkit::Harness h;
-  const std::string log = testkit::make_send_log(300, 11);
+  const std::string log = sample::make_send_log(300, 11);
   h.drive.write(kLog, log);
   run_harvest(h, 'N');
   const std::string first = h.drive.read(kMaster);
@@ -209,9 +209,9 @@ std::vector<std::string> reference_master(const std::string& log, std::int64_t& 
 // master file of a simple reference.
 TEST(Harvest, MoreThan32767Records) {
   testkit::Harness h;
-  testkit::SendLogOptions options;
+  sample::SendLogOptions options;
   options.odd_bytes = false;
-  const std::string log = testkit::make_send_log(33000, 5, options);
+  const std::string log = sample::make_send_log(33000, 5, options);
   h.drive.write(kLog, log);
   run_harvest(h, 'Y');
   std::int64_t found = 0, read = 0;

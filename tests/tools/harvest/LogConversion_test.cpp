@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/Harness.h"
-#include "support/SampleData.h"
+#include "sample/SampleData.h"
 #include "tools/harvest/Spinner.h"
 
 namespace {
@@ -195,11 +195,11 @@ class FrameRecorder : public console::Terminal {
 // with a valid pattern, until the closing text covers it.
 TEST(LogConversion, FramesDuringTheWalk) {
   testkit::ScratchDrive drive;
-  drive.write("QL2FAX/FAXSEND.LOG", testkit::make_send_log(60000, 3));
+  drive.write("QL2FAX/FAXSEND.LOG", sample::make_send_log(60000, 3));
   FrameRecorder recorder;
   console::Console con(recorder, {.sound_tones_in_real_time = false,
                                   .frame_interval = std::chrono::milliseconds(0)});
-  console::Files files{console::DriveMap(drive.root())};
+  runtime::Files files{runtime::DriveMap(drive.root())};
   tools::Context ctx{con, files};
   tools::harvest::convert_log(ctx);
   con.present();

@@ -10,8 +10,8 @@
 namespace report_test {
 namespace {
 
-using console::Code;
-using console::Step;
+using runtime::Code;
+using runtime::Step;
 
 struct EndCase {
   const char* name;
@@ -86,7 +86,7 @@ TEST_F(ReportTest, DeclinedRecoveryPassesTheFailureOn) {
   try {
     tools::report::run(h.ctx);
     FAIL() << "the report ended normally";
-  } catch (const console::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     EXPECT_EQ(failure.code(), Code::input_past_end);
     EXPECT_EQ(failure.step(), Step::report_read_record);
   }

@@ -1,4 +1,4 @@
-// The report printer's failures leave it as console::Failure with the step
+// The report printer's failures leave it as runtime::Failure with the step
 // that failed; it catches none of them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,26 +15,26 @@
 namespace report_test {
 namespace {
 
-using console::Code;
-using console::Step;
+using runtime::Code;
+using runtime::Step;
 
 // Run the report and return the failure that leaves it.
-console::Failure failure_of(testkit::Harness& h) {
+runtime::Failure failure_of(testkit::Harness& h) {
   h.terminal.type("Y");
   try {
     tools::report::run(h.ctx);
-  } catch (const console::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     return failure;
   }
   ADD_FAILURE() << "the report ended normally";
-  return console::Failure(Code::internal_error, Step::console_call);
+  return runtime::Failure(Code::internal_error, Step::console_call);
 }
 
 // No MASTER.FIL: opening it fails (53) and an earlier REPORT.TXT is left
 // as it was.
 TEST_F(ReportTest, MissingMasterFile) {
   h.drive.write("TELDROP/REPORT.TXT", "old report");
-  const console::Failure failure = failure_of(h);
+  const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_open_master);
   EXPECT_EQ(failure.code(), Code::file_not_found);
   EXPECT_EQ(report(), "old report");
@@ -45,7 +45,7 @@ TEST_F(ReportTest, MissingMasterFile) {
 // No C:\TELDROP at all: opening MASTER.FIL fails with path not found.
 TEST(ReportNoDirectory, MissingDataDirectory) {
   testkit::Harness h(false);
-  const console::Failure failure = failure_of(h);
+  const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_open_master);
   EXPECT_EQ(failure.code(), Code::path_not_found);
 }
@@ -54,7 +54,7 @@ TEST(ReportNoDirectory, MissingDataDirectory) {
 TEST_F(ReportTest, ReportCannotBeCreated) {
   write_master(master_of(3));
   std::filesystem::create_directory(h.drive.path("TELDROP/REPORT.TXT"));
-  const console::Failure failure = failure_of(h);
+  const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_create_report);
   EXPECT_TRUE(recoveries.empty());
 }
@@ -65,11 +65,11 @@ TEST_F(ReportTest, ReadErrorIsNotTheEndOfData) {
   recover = false;  // the handler recovers only from code 62
   write_master(master_of(3000));
   int reads = 0;
-  h.files.set_fault_injector([&reads](console::FileOp op, const std::filesystem::path& path) {
-    if (op == console::FileOp::read && path.filename() == "MASTER.FIL" && ++reads == 2) return EIO;
+  h.files.set_fault_injector([&reads](runtime::FileOp op, const std::filesystem::path& path) {
+    if (op == runtime::FileOp::read && path.filename() == "MASTER.FIL" && ++reads == 2) return EIO;
     return 0;
   });
-  const console::Failure failure = failure_of(h);
+  const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_read_record);
   EXPECT_NE(failure.code(), Code::input_past_end);
   for (const auto& [code, step] : recoveries) EXPECT_NE(code, Code::input_past_end);
@@ -94,7 +94,7 @@ TEST_F(ReportTest, FullDiskWhileWriting) {
     h.terminal.type("Y");
     try {
       tools::report::run(h.ctx);
-    } catch (const console::Failure& failure) {
+    } catch (const runtime::Failure& failure) {
       result[0] = failure.code_number();
       result[1] = failure.step_number();
     }

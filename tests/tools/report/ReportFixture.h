@@ -103,7 +103,7 @@ inline std::string report_of(int count) {
 class ReportTest : public ::testing::Test {
  protected:
   ReportTest() {
-    h.ctx.recover_in_place = [this](const console::Failure& failure) {
+    h.ctx.recover_in_place = [this](const runtime::Failure& failure) {
       recoveries.emplace_back(failure.code(), failure.step());
       if (!recover) return false;
       h.con.set_colours(console::yellow, console::red, console::magenta);
@@ -126,7 +126,7 @@ class ReportTest : public ::testing::Test {
 
   testkit::Harness h;
   bool recover = true;
-  std::vector<std::pair<console::Code, console::Step>> recoveries;
+  std::vector<std::pair<runtime::Code, runtime::Step>> recoveries;
 };
 
 }  // namespace report_test

@@ -1,0 +1,107 @@
+// DOS names onto the host file system.
+//
+// Drive C: is the root directory. A name is upper-cased (a to z only), its
+// drive prefix dropped, and each component between backslashes (or
+// slashes) looked up in the directory reached so far without regard to
+// case: an entry spelt exactly as asked wins, otherwise the first matching
+// entry in name order, otherwise the upper-case name itself, so new files
+// are created upper case. Empty, "." and ".." components are dropped, so no
+// name reaches above the root.
+#include <algorithm>
+#include <system_error>
+
+#include "runtime/DriveMap.h"
+
+namespace runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char upper_ascii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper_ascii(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return upper_ascii(c); });
+  return out;
+}
+
+// The entry of `dir` that stands for the upper-case component `want`.
+std::string find_entry(const fs::path& dir, const std::string& want) {
+  std::error_code ec;
+  std::string best;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name == want) return name;
+    if (upper_ascii(name) == want && (best.empty() || name < best)) best = name;
+  }
+  return best.empty() ? want : best;
+}
+
+}  // namespace
+
+std::string dos_upper(std::string_view name) {
+  return upper_ascii(name);
+}
+
+bool names_other_drive(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  char d = upper_ascii(name[0]);
+  return d >= 'A' && d <= 'Z' && d != 'C';
+}
+
+fs::path DriveMap::resolve(std::string_view dos_name) const {
+  std::string name = upper_ascii(dos_name);
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[0] == 'C' && rest[1] == ':') rest.remove_prefix(2);
+
+  fs::path path = root_;
+  bool in_existing_directory = true;
+  while (!rest.empty()) {
+    std::size_t cut = rest.find_first_of("\\/");
+    std::string_view part = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    if (part.empty() || part == "." || part == "..") continue;
+    std::string want(part);
+    path /= in_existing_directory ? find_entry(path, want) : want;
+    if (!rest.empty()) {
+      std::error_code ec;
+      in_existing_directory = in_existing_directory && fs::is_directory(path, ec);
+    }
+  }
+  return path;
+}
+
+bool dos_name_matches(std::string_view pattern, std::string_view name) {
+  std::string p = upper_ascii(pattern);
+  std::string n = upper_ascii(name);
+  // Plain glob: * any run of characters, ? exactly one.
+  auto glob = [](std::string_view pat, std::string_view str) {
+    std::size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+    while (si < str.size()) {
+      if (pi < pat.size() && (pat[pi] == '?' || pat[pi] == str[si])) {
+        ++pi;
+        ++si;
+      } else if (pi < pat.size() && pat[pi] == '*') {
+        star = pi++;
+        mark = si;
+      } else if (star != std::string_view::npos) {
+        pi = star + 1;
+        si = ++mark;
+      } else {
+        return false;
+      }
+    }
+    while (pi < pat.size() && pat[pi] == '*') ++pi;
+    return pi == pat.size();
+  };
+  if (glob(p, n)) return true;
+  // As on DOS, "NAME.*" also selects NAME without an extension ("*.*": all).
+  if (p.size() >= 2 && p.ends_with(".*") && n.find('.') == std::string::npos)
+    return glob(std::string_view(p).substr(0, p.size() - 2), n);
+  return false;
+}
+
+}  // namespace runtime

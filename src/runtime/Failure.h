@@ -1,0 +1,71 @@
+// Failures: every failing operation anywhere in the program throws one
+// runtime::Failure carrying the failure code (what went wrong) and the step
+// (which fixed operation of which tool failed). Only the error handler in
+// shell/ decides what a failure shows; tools never check results.
+#pragma once
+
+#include <exception>
+
+#include "runtime/Step.h"
+
+namespace runtime {
+
+// Failure codes, with the numbers the error handler's tables use.
+enum class Code : int {
+  illegal_function_call = 5,
+  overflow = 6,
+  out_of_memory = 7,
+  out_of_string_space = 14,
+  string_too_long = 15,
+  device_timeout = 24,
+  device_fault = 25,
+  out_of_paper = 27,
+  internal_error = 51,
+  bad_file_number = 52,
+  file_not_found = 53,
+  bad_file_mode = 54,
+  file_already_open = 55,
+  device_io_error = 57,
+  disk_full = 61,
+  input_past_end = 62,
+  bad_file_name = 64,
+  too_many_files = 67,
+  permission_denied = 70,
+  disk_not_ready = 71,
+  disk_media_error = 72,
+  path_file_access_error = 75,
+  path_not_found = 76,
+};
+
+class Failure : public std::exception {
+ public:
+  Failure(Code code, Step step) : code_(code), step_(step) {}
+
+  Code code() const { return code_; }
+  Step step() const { return step_; }
+  int code_number() const { return static_cast<int>(code_); }
+  int step_number() const { return static_cast<int>(step_); }
+  const char* what() const noexcept override { return "teldrop failure"; }
+
+ private:
+  Code code_;
+  Step step_;
+};
+
+// Thrown to end the program (exit screen, a tool that ends it, the break
+// request, the error handler). Unwinding closes files; main() restores the
+// terminal and exits with `status`.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// Exit statuses of the program.
+namespace exit_status {
+inline constexpr int normal = 0;          // exit screen, harvest end, E at the typed list question
+inline constexpr int failure = 1;         // ended by the error handler
+inline constexpr int usage = 2;           // bad command line
+inline constexpr int format_stop = 3;     // typed list converter refused a number
+inline constexpr int signal_base = 128;   // 128 + signal number (Ctrl-C break request: 130)
+}  // namespace exit_status
+
+}  // namespace runtime

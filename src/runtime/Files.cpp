@@ -1,0 +1,692 @@
+// The file layer over POSIX descriptors.
+//
+// Invariants:
+// - A file number names at most one open file; a failed open opens nothing.
+// - Output and append files buffer their writes, but the file always holds
+//   exactly a prefix of what was written: a write the system stores short,
+//   or refuses, breaks the file, and nothing written after that point ever
+//   reaches it. Buffers are flushed when full, on close, sync and length,
+//   and before the same file is read through another number.
+// - Input data end at the physical end or at the first Ctrl-Z; the
+//   read-ahead buffer never holds a byte at or after it.
+// - Byte access reads through a block cache, filled only after flushing
+//   other numbers' writes to the same file; a flush to the file, or its
+//   truncation by an output open, drops the cache. Writes only ever extend
+//   a file past what was flushed, so a cached block never goes stale.
+// - The fault injector is asked before each real system call, so tests can
+//   fail any of them with an errno the machine cannot produce on demand.
+#include "runtime/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "runtime/Numbers.h"
+#include "runtime/WholeFile.h"
+
+namespace runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kMaxSysWrite = std::size_t{1} << 30;
+constexpr int kCtrlZ = 26;
+
+bool is_host_directory(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writes(Mode m) {
+  return m == Mode::output || m == Mode::append;
+}
+bool byte_access(Mode m) {
+  return m == Mode::bytes || m == Mode::bytes_read_only;
+}
+
+// Data are read from regular files only; output may also go to a device
+// (a printer port, /dev/null), never to a pipe or socket, which could block.
+bool usable(const struct stat& st, Mode m) {
+  if (S_ISREG(st.st_mode)) return true;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+  return writes(m);
+}
+
+[[noreturn]] void fail(Code code, Step step) {
+  throw Failure(code, step);
+}
+
+}  // namespace
+
+struct Files::OpenFile {
+  int fd = -1;  // -1: a read-only byte file that does not exist (reads as empty)
+  Mode mode = Mode::input;
+  fs::path path;
+  bool has_identity = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::int64_t length_at_open = 0;
+  std::int64_t position = 0;  // byte access
+
+  std::string pending;         // output and append: bytes not yet written
+  std::optional<Code> broken;  // output and append: the failure that stopped writing
+
+  std::unique_ptr<char[]> buf;   // input read-ahead, or byte access block cache
+  std::size_t rpos = 0;          // input: next byte in buf
+  std::size_t rlen = 0;          // valid bytes in buf
+  bool data_end = false;         // input: physical end or Ctrl-Z reached
+  std::int64_t block_start = 0;  // byte access: file offset of buf[0]
+  std::unique_ptr<WholeFile> whole;  // output to a whole file: its new content (owns fd)
+
+  bool same_file(const OpenFile& other) const {
+    return has_identity && other.has_identity && dev == other.dev && ino == other.ino;
+  }
+};
+
+Code code_for_errno(int err, FileOp, const fs::path& path) {
+  switch (err) {
+    case ENOENT:
+      return is_host_directory(path.parent_path()) ? Code::file_not_found : Code::path_not_found;
+    case ENOTDIR:
+      return Code::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return Code::path_file_access_error;
+    case EROFS:
+      return Code::permission_denied;  // the write-protected disk
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Code::disk_full;
+    case EMFILE:
+    case ENFILE:
+      return Code::too_many_files;
+    case ENOMEM:
+      return Code::out_of_memory;
+    case EIO:
+      return Code::disk_media_error;
+    case ENXIO:
+    case ENODEV:
+      return Code::device_io_error;
+    case ETIMEDOUT:
+      return Code::device_timeout;
+    case ENAMETOOLONG:
+      return Code::bad_file_name;
+    default:
+      return Code::internal_error;
+  }
+}
+
+Files::Files(DriveMap drive, Safeguards safeguards)
+    : drive_(std::move(drive)), safeguards_(std::move(safeguards)) {
+  for (std::string& name : safeguards_.whole_files) name = dos_upper(name);
+}
+
+Files::~Files() {
+  close_all();
+}
+
+int Files::fault(FileOp op, const fs::path& path) const {
+  return injector_ ? injector_(op, path) : 0;
+}
+
+Files::OpenFile& Files::file(int number, Step step) const {
+  if (number < 1 || number > kMaxFileNumber || !files_[number]) fail(Code::bad_file_number, step);
+  return *files_[number];
+}
+
+bool Files::is_open(int number) const {
+  return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
+}
+
+void Files::open(int number, std::string_view name, std::string_view mode, Step step) {
+  if (mode.empty()) fail(Code::bad_file_mode, step);
+  switch (mode[0]) {
+    case 'O':
+    case 'o':
+      return open(number, name, Mode::output, step);
+    case 'I':
+    case 'i':
+      return open(number, name, Mode::input, step);
+    case 'A':
+    case 'a':
+      return open(number, name, Mode::append, step);
+    case 'B':
+    case 'b':
+      return open(number, name, Mode::bytes, step);
+    default:
+      fail(Code::bad_file_mode, step);
+  }
+}
+
+void Files::open_read_only(int number, std::string_view name, Step step) {
+  open_as(number, name, Mode::bytes_read_only, step, true);
+}
+
+void Files::open(int number, std::string_view name, Mode mode, Step step) {
+  open_as(number, name, mode, step, false);
+}
+
+bool Files::is_whole_file(std::string_view name) const {
+  const std::string up = dos_upper(name);
+  return std::find(safeguards_.whole_files.begin(), safeguards_.whole_files.end(), up) !=
+         safeguards_.whole_files.end();
+}
+
+fs::path Files::lock_folder() const {
+  return drive_.resolve(safeguards_.lock_folder);
+}
+
+void Files::hold_drive(Step step) {
+  if (safeguards_.lock_folder.empty() || lock_.held()) return;
+  lock_.acquire(lock_folder(), waiter_);
+  for (const std::string& name : safeguards_.whole_files) {
+    const fs::path path = drive_.resolve(name);
+    if (const int err = WholeFile::recover(path); err != 0) {
+      lock_.release();
+      fail(code_for_errno(err, FileOp::write, path), step);
+    }
+  }
+}
+
+void Files::release_if_idle() noexcept {
+  for (const auto& f : files_) {
+    if (f) return;
+  }
+  lock_.release();
+}
+
+bool Files::probe_write(std::string_view name, Step step) {
+  if (name.empty()) fail(Code::bad_file_name, step);
+  if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
+  const fs::path path = drive_.resolve(name);
+  bool exists = false;
+  int err = fault(FileOp::open, path);
+  if (err == 0) {
+    int fd;
+    do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      exists = true;
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) err = EISDIR;
+      ::close(fd);
+    } else if (errno != ENOENT) {
+      err = errno == ENXIO ? EISDIR : errno;  // a pipe with no reader
+    } else {
+      // Missing: it must be creatable, which an unnamed file shows without
+      // leaving one behind.
+      const fs::path dir = path.parent_path();
+      fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+      } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) err = errno;
+      } else {
+        err = errno;
+      }
+    }
+  }
+  if (err != 0) fail(code_for_errno(err, FileOp::open, path), step);
+  return exists;
+}
+
+void Files::open_as(int number, std::string_view name, Mode mode, Step step,
+                    bool missing_as_empty) {
+  if (name.empty()) fail(Code::bad_file_name, step);
+  if (number < 1 || number > kMaxFileNumber) fail(Code::bad_file_number, step);
+  if (files_[number]) fail(Code::file_already_open, step);
+  if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
+
+  std::unique_ptr<OpenFile> f;
+  try {
+    f = std::make_unique<OpenFile>();
+    if (writes(mode))
+      f->pending.reserve(kWriteBuffer);
+    else
+      f->buf = std::make_unique<char[]>(kReadAhead);
+    if (mode == Mode::output && is_whole_file(name)) f->whole = std::make_unique<WholeFile>();
+  } catch (const std::bad_alloc&) {
+    fail(Code::out_of_string_space, step);
+  }
+  f->mode = mode;
+  f->path = drive_.resolve(name);
+
+  // Non-blocking, so a pipe in place of a file cannot hold the open.
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  switch (mode) {
+    case Mode::output:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case Mode::input:
+      flags |= O_RDONLY;
+      break;
+    case Mode::append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case Mode::bytes:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case Mode::bytes_read_only:
+      flags |= O_RDONLY;
+      break;
+  }
+  int err = fault(FileOp::open, f->path);
+  if (err == 0 && f->whole) {
+    err = f->whole->begin(f->path);
+    f->fd = f->whole->fd();
+  } else if (err == 0) {
+    struct stat st {};
+    // What cannot be used is refused before it is opened, so a pipe never
+    // holds the open.
+    if (::stat(f->path.c_str(), &st) == 0 && !usable(st, mode)) {
+      err = EISDIR;
+    } else {
+      do f->fd = ::open(f->path.c_str(), flags, 0666);
+      while (f->fd < 0 && errno == EINTR);
+      if (f->fd < 0) err = errno == ENXIO ? EISDIR : errno;
+    }
+  }
+  if (err != 0) {
+    bool missing_file = err == ENOENT && is_host_directory(f->path.parent_path());
+    if (!(missing_as_empty && missing_file)) fail(code_for_errno(err, FileOp::open, f->path), step);
+    f->fd = -1;
+    f->data_end = true;
+    files_[number] = std::move(f);  // reads as an empty file; nothing created
+    return;
+  }
+
+  struct stat st {};
+  err = ::fstat(f->fd, &st) != 0 ? errno : (!usable(st, mode) ? EISDIR : 0);
+  if (err == 0 && ::fcntl(f->fd, F_SETFL, ::fcntl(f->fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (err != 0) {
+    if (f->whole)
+      f->whole->abandon();
+    else
+      ::close(f->fd);
+    fail(code_for_errno(err, FileOp::open, f->path), step);
+  }
+  f->has_identity = true;
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  f->length_at_open = st.st_size;
+  if (mode == Mode::output) after_flush(*f);  // the truncation outdates cached blocks
+  if (mode == Mode::input) {
+    // The first block is read at once, so the end test works from the start.
+    try {
+      fill_input(*f, step);
+    } catch (const Failure&) {
+      ::close(f->fd);
+      throw;
+    }
+  }
+  files_[number] = std::move(f);
+}
+
+void Files::flush(OpenFile& f, Step step) {
+  if (f.pending.empty()) return;
+  const char* p = f.pending.data();
+  std::size_t left = f.pending.size();
+  while (left > 0) {
+    std::size_t chunk = std::min(left, kMaxSysWrite);
+    int err = fault(FileOp::write, f.path);
+    ssize_t n = -1;
+    if (err == 0) {
+      do n = ::write(f.fd, p, chunk);
+      while (n < 0 && errno == EINTR);
+      if (n < 0) err = errno;
+    }
+    if (err != 0 || static_cast<std::size_t>(n) < chunk) {
+      // Whatever the system stored is a prefix; nothing more is ever written.
+      if (n > 0) after_flush(f);
+      f.pending.clear();
+      f.pending.shrink_to_fit();
+      f.broken = err != 0 ? code_for_errno(err, FileOp::write, f.path) : Code::disk_full;
+      fail(*f.broken, step);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  f.pending.clear();
+  after_flush(f);
+}
+
+void Files::after_flush(const OpenFile& writer) {
+  for (auto& other : files_) {
+    if (other && other.get() != &writer && byte_access(other->mode) && other->same_file(writer))
+      other->rlen = 0;
+  }
+}
+
+void Files::flush_same_file(const OpenFile& f, Step step) {
+  for (auto& other : files_) {
+    if (other && other.get() != &f && !other->pending.empty() && other->same_file(f))
+      flush(*other, step);
+  }
+}
+
+bool Files::fill_input(OpenFile& f, Step step) {
+  if (f.rpos < f.rlen) return true;
+  if (f.data_end) return false;
+  flush_same_file(f, step);
+  int err = fault(FileOp::read, f.path);
+  ssize_t n = -1;
+  if (err == 0) {
+    do n = ::read(f.fd, f.buf.get(), kReadAhead);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) err = errno;
+  }
+  if (err != 0) fail(code_for_errno(err, FileOp::read, f.path), step);
+  f.rpos = 0;
+  f.rlen = static_cast<std::size_t>(n);
+  if (n == 0) f.data_end = true;
+  if (const void* z = std::memchr(f.buf.get(), kCtrlZ, f.rlen)) {
+    f.rlen = static_cast<std::size_t>(static_cast<const char*>(z) - f.buf.get());
+    f.data_end = true;
+  }
+  return f.rlen > 0;
+}
+
+void Files::close(int number, Step step) {
+  if (!is_open(number)) return;
+  std::unique_ptr<OpenFile> f = std::move(files_[number]);
+  std::optional<Failure> failure;
+  if (!f->broken) {
+    try {
+      flush(*f, step);
+    } catch (const Failure& e) {
+      failure = e;
+    }
+  }
+  if (f->whole) {
+    // New content that did not reach its file whole is never put in place.
+    if (f->broken || failure) {
+      f->whole->abandon();
+      if (!failure) failure.emplace(*f->broken, step);
+    } else if (const int err = f->whole->commit(
+                   [this](FileOp op, const fs::path& p) { return fault(op, p); });
+               err != 0) {
+      failure.emplace(code_for_errno(err, FileOp::rename, f->path), step);
+    }
+  } else if (f->fd >= 0) {
+    int err = fault(FileOp::close, f->path);
+    // The descriptor is released even when the close is reported failed.
+    if (::close(f->fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0 && !failure) failure.emplace(code_for_errno(err, FileOp::close, f->path), step);
+  }
+  if (failure) throw *failure;
+}
+
+void Files::discard(int number) noexcept {
+  if (!is_open(number)) return;
+  if (files_[number]->whole) {
+    files_[number]->whole->abandon();
+    files_[number].reset();
+    return;
+  }
+  try {
+    close(number);
+  } catch (...) {
+    // Nothing is left to report to; the file holds what reached it.
+  }
+}
+
+void Files::close_all() noexcept {
+  for (int n = 1; n <= kMaxFileNumber; ++n) discard(n);
+  lock_.release();
+}
+
+void Files::write(int number, std::string_view text, Step step) {
+  OpenFile& f = file(number, step);
+  if (!writes(f.mode)) fail(Code::bad_file_mode, step);
+  if (f.broken) fail(*f.broken, step);
+  f.pending.append(text);
+  if (f.pending.size() >= kWriteBuffer) flush(f, step);
+}
+
+void Files::write_line_end(int number, Step step) {
+  write(number, "\r\n", step);
+}
+
+void Files::write_number(int number, long long n, Step step) {
+  write(number, number_form(n), step);
+}
+
+void Files::sync(int number, Step step) {
+  OpenFile& f = file(number, step);
+  if (writes(f.mode)) {
+    if (f.broken) fail(*f.broken, step);
+    flush(f, step);
+  }
+  if (f.fd < 0) return;
+  int err = fault(FileOp::sync, f.path);
+  // A device that cannot be synchronised (EINVAL) has nothing to lose.
+  if (err == 0 && ::fsync(f.fd) != 0 && errno != EINVAL) err = errno;
+  if (err != 0) fail(code_for_errno(err, FileOp::sync, f.path), step);
+}
+
+std::string Files::read_field(int number, Step step) {
+  OpenFile& f = file(number, step);
+  if (f.mode != Mode::input) fail(Code::bad_file_mode, step);
+  auto peek = [&]() -> int {
+    return fill_input(f, step) ? static_cast<unsigned char>(f.buf[f.rpos]) : -1;
+  };
+  auto keep = [&](std::string& field, char c) {
+    if (field.size() < kMaxField) field.push_back(c);
+  };
+  // After CR every LF directly following; after LF one CR or LF, then every LF.
+  auto consume_line_end = [&](int first) {
+    ++f.rpos;
+    if (first == '\n' && (peek() == '\r' || peek() == '\n')) ++f.rpos;
+    while (peek() == '\n') ++f.rpos;
+  };
+
+  while (peek() == ' ') ++f.rpos;
+  int c = peek();
+  if (c < 0) fail(Code::input_past_end, step);
+
+  std::string field;
+  if (c == '"') {
+    ++f.rpos;
+    for (;;) {
+      c = peek();
+      if (c < 0) fail(Code::input_past_end, step);
+      ++f.rpos;
+      if (c == '"') break;
+      keep(field, static_cast<char>(c));
+    }
+    while (peek() == ' ' || peek() == '\t') ++f.rpos;
+    c = peek();
+    if (c == ',')
+      ++f.rpos;
+    else if (c == '\r' || c == '\n')
+      consume_line_end(c);
+    return field;
+  }
+  for (;;) {
+    c = peek();
+    if (c < 0) fail(Code::input_past_end, step);
+    if (c == ',') {
+      ++f.rpos;
+      return field;
+    }
+    if (c == '\r' || c == '\n') {
+      consume_line_end(c);
+      return field;
+    }
+    ++f.rpos;
+    keep(field, static_cast<char>(c));
+  }
+}
+
+std::string Files::read_line(int number, Step step) {
+  OpenFile& f = file(number, step);
+  if (f.mode != Mode::input) fail(Code::bad_file_mode, step);
+  if (!fill_input(f, step)) fail(Code::input_past_end, step);
+  std::string line;
+  while (fill_input(f, step)) {
+    const char* start = f.buf.get() + f.rpos;
+    std::size_t avail = f.rlen - f.rpos;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+    if (cr == nullptr) {
+      line.append(start, avail);
+      f.rpos = f.rlen;
+      continue;
+    }
+    line.append(start, static_cast<std::size_t>(cr - start));
+    f.rpos += static_cast<std::size_t>(cr - start) + 1;
+    // A CR right after an LF of the line belongs to the line.
+    if (!line.empty() && line.back() == '\n') {
+      line.push_back('\r');
+      continue;
+    }
+    while (fill_input(f, step) && f.buf[f.rpos] == '\n') ++f.rpos;
+    return line;
+  }
+  return line;
+}
+
+bool Files::at_end(int number, Step step) {
+  OpenFile& f = file(number, step);
+  if (f.mode == Mode::input) return !fill_input(f, step);
+  if (byte_access(f.mode)) return f.position >= f.length_at_open;
+  fail(Code::bad_file_mode, step);
+}
+
+std::string Files::read_bytes(int number, std::size_t n, Step step) {
+  OpenFile& f = file(number, step);
+  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
+  std::string out;
+  if (f.fd < 0) return out;
+  while (out.size() < n) {
+    std::int64_t in_block = f.position - f.block_start;
+    if (in_block < 0 || in_block >= static_cast<std::int64_t>(f.rlen)) {
+      flush_same_file(f, step);
+      int err = fault(FileOp::read, f.path);
+      ssize_t got = -1;
+      if (err == 0) {
+        do got = ::pread(f.fd, f.buf.get(), kReadAhead, f.position);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) err = errno;
+      }
+      if (err != 0) {
+        f.rlen = 0;
+        fail(code_for_errno(err, FileOp::read, f.path), step);
+      }
+      f.block_start = f.position;
+      f.rlen = static_cast<std::size_t>(got);
+      if (got == 0) break;
+      in_block = 0;
+    }
+    std::size_t take = std::min(n - out.size(), f.rlen - static_cast<std::size_t>(in_block));
+    out.append(f.buf.get() + in_block, take);
+    f.position += static_cast<std::int64_t>(take);
+  }
+  return out;
+}
+
+void Files::seek(int number, std::int64_t position, Step step) {
+  OpenFile& f = file(number, step);
+  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
+  if (position < 0) fail(Code::illegal_function_call, step);
+  f.position = position;
+}
+
+std::int64_t Files::position(int number, Step step) const {
+  OpenFile& f = file(number, step);
+  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
+  return f.position;
+}
+
+std::int64_t Files::length(int number, Step step) {
+  OpenFile& f = file(number, step);
+  if (writes(f.mode) && !f.broken) flush(f, step);
+  flush_same_file(f, step);
+  if (f.fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) fail(code_for_errno(errno, FileOp::read, f.path), step);
+  return st.st_size;
+}
+
+void Files::remove(std::string_view name, Step step) {
+  if (name.empty()) fail(Code::illegal_function_call, step);
+  if (names_other_drive(name)) fail(Code::file_not_found, step);
+  hold_drive(step);
+  std::string up = dos_upper(name);
+  std::size_t cut = up.find_last_of("\\/:");
+  std::string directory = cut == std::string::npos ? std::string{} : up.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? up : up.substr(cut + 1);
+
+  auto unlink_one = [&](const fs::path& p) {
+    int err = fault(FileOp::remove, p);
+    if (err == 0 && ::unlink(p.c_str()) != 0) err = errno;
+    if (err != 0) fail(code_for_errno(err, FileOp::remove, p), step);
+  };
+
+  bool wildcard = pattern.empty() || pattern.find_first_of("*?") != std::string::npos;
+  if (!wildcard) {
+    unlink_one(drive_.resolve(up));
+    return;
+  }
+  fs::path dir = drive_.resolve(directory);
+  if (!is_host_directory(dir)) fail(Code::path_not_found, step);
+  std::vector<fs::path> matches;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_directory(type_ec)) continue;
+    if (pattern.empty() || dos_name_matches(pattern, it->path().filename().string()))
+      matches.push_back(it->path());
+  }
+  if (ec) fail(code_for_errno(ec.value(), FileOp::remove, dir / "*"), step);
+  if (matches.empty()) fail(Code::file_not_found, step);
+  std::sort(matches.begin(), matches.end());
+  for (const fs::path& p : matches) unlink_one(p);
+}
+
+void Files::rename(std::string_view from, std::string_view to, Step step) {
+  if (from.empty() || to.empty()) fail(Code::bad_file_name, step);
+  if (names_other_drive(from) || names_other_drive(to)) fail(Code::file_not_found, step);
+  hold_drive(step);
+  fs::path a = drive_.resolve(from);
+  fs::path b = drive_.resolve(to);
+  int err = fault(FileOp::rename, a);
+  if (err == 0 && ::rename(a.c_str(), b.c_str()) != 0) err = errno;
+  if (err != 0) {
+    struct stat st {};
+    bool source_there = ::lstat(a.c_str(), &st) == 0;
+    fail(code_for_errno(err, FileOp::rename, source_there ? b : a), step);
+  }
+  // Make the new name durable before anything relies on it.
+  fs::path dir = b.parent_path();
+  err = fault(FileOp::sync, dir);
+  int fd = -1;
+  if (err == 0) {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) err = errno;
+  }
+  if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err != 0) fail(code_for_errno(err, FileOp::sync, dir / "."), step);
+}
+
+bool Files::exists(std::string_view name) const {
+  if (name.empty() || names_other_drive(name)) return false;
+  struct stat st {};
+  fs::path p = drive_.resolve(name);
+  return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace runtime

@@ -1,0 +1,406 @@
+// File layer: open modes and their failures (with real faults), exact
+// bytes written, prefix safety of buffered writes, drive mapping, delete
+// and rename.
+#include "runtime/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ScratchDrive.h"
+
+namespace {
+
+using runtime::Code;
+using runtime::Failure;
+using runtime::FileOp;
+using runtime::Files;
+using runtime::Mode;
+using runtime::Step;
+namespace fs = std::filesystem;
+
+constexpr Step kStep = Step::report_write;
+
+// The failure code `fn` throws, or 0 when it throws nothing.
+int code_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.step(), kStep);
+    return f.code_number();
+  }
+  return 0;
+}
+
+struct FilesTest : ::testing::Test {
+  testkit::ScratchDrive drive;
+  Files files{runtime::DriveMap(drive.root())};
+};
+
+// Text, a line end, the number 7 and a line end give exactly nine bytes.
+TEST_F(FilesTest, WritesTextLineEndAndNumberForm) {
+  files.open(1, "C:\\TELDROP\\OUT.TXT", "O", kStep);
+  files.write(1, "AB", kStep);
+  files.write_line_end(1, kStep);
+  files.write_number(1, 7, kStep);
+  files.write_line_end(1, kStep);
+  files.close(1, kStep);
+  EXPECT_EQ(drive.read("TELDROP/OUT.TXT"), std::string("AB\r\n 7 \r\n"));
+}
+
+// Output empties an existing file at once; append writes after the old bytes.
+TEST_F(FilesTest, OutputTruncatesAndAppendContinues) {
+  drive.write("TELDROP/A.FIL", "old");
+  files.open(1, "C:\\TELDROP\\A.FIL", "o", kStep);
+  EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
+  files.close(1, kStep);
+  EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
+
+  drive.write("TELDROP/B.FIL", "old");
+  files.open(2, "C:\\TELDROP\\B.FIL", "append", kStep);
+  files.write(2, "new", kStep);
+  EXPECT_EQ(files.length(2, kStep), 6);  // length flushes first
+  files.close(2, kStep);
+  EXPECT_EQ(drive.read("TELDROP/B.FIL"), "oldnew");
+}
+
+// The first letter of the mode decides; missing files: input 53, append and
+// byte access create, read-only byte access reads as empty and creates nothing.
+TEST_F(FilesTest, ModesOpenOrCreateAsTheirLetterSays) {
+  struct Case {
+    std::string mode;
+    int code;
+    bool created;
+  };
+  const std::vector<Case> cases = {
+      {"O", 0, true},  {"output", 0, true}, {"i", 53, false}, {"I", 53, false},
+      {"a", 0, true},  {"B", 0, true},      {"b", 0, true},   {"X", 54, false},
+      {"", 54, false}, {" O", 54, false},  // only the first letter counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode '" + c.mode + "'");
+    fs::remove(drive.path("TELDROP/M.FIL"));
+    EXPECT_EQ(code_of([&] { files.open(3, "C:\\TELDROP\\M.FIL", c.mode, kStep); }), c.code);
+    EXPECT_EQ(files.is_open(3), c.code == 0);
+    EXPECT_EQ(drive.exists("TELDROP/M.FIL"), c.created);
+    files.close(3, kStep);
+  }
+  files.open_read_only(4, "C:\\TELDROP\\NONE.LOG", kStep);
+  EXPECT_FALSE(drive.exists("TELDROP/NONE.LOG"));
+  EXPECT_EQ(files.length(4, kStep), 0);
+  EXPECT_TRUE(files.at_end(4, kStep));
+  EXPECT_EQ(files.read_bytes(4, 10, kStep), "");
+  files.close(4, kStep);
+}
+
+// Empty name 64 (before the number is looked at), number in use 55; a failed
+// open leaves the file already open under that number as it was.
+TEST_F(FilesTest, OpenArgumentFailuresLeaveTheOpenFileAlone) {
+  files.open(1, "C:\\TELDROP\\KEEP.FIL", "O", kStep);
+  EXPECT_EQ(code_of([&] { files.open(1, "", "O", kStep); }), 64);
+  EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP\\OTHER.FIL", "O", kStep); }), 55);
+  EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP\\KEEP.FIL", "X", kStep); }), 54);
+  EXPECT_FALSE(drive.exists("TELDROP/OTHER.FIL"));
+  files.write(1, "still here", kStep);
+  files.close(1, kStep);
+  EXPECT_EQ(drive.read("TELDROP/KEEP.FIL"), "still here");
+  EXPECT_EQ(code_of([&] { files.open(16, "C:\\TELDROP\\X.FIL", "O", kStep); }), 52);
+  EXPECT_EQ(code_of([&] { files.open(1, "D:\\TELDROP\\X.FIL", "O", kStep); }), 53);
+}
+
+// A missing directory is 76 in every mode, read-only byte access included.
+TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
+  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes, Mode::bytes_read_only}) {
+    SCOPED_TRACE(static_cast<int>(m));
+    EXPECT_EQ(code_of([&] { files.open(1, "C:\\NODIR\\X.FIL", m, kStep); }), 76);
+    EXPECT_FALSE(files.is_open(1));
+  }
+  EXPECT_FALSE(drive.exists("NODIR"));
+}
+
+// A directory where a file should be is refused (75); a file where a
+// directory should be is a missing path (76).
+TEST_F(FilesTest, DirectoryWhereAFileShouldBe) {
+  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes, Mode::bytes_read_only}) {
+    SCOPED_TRACE(static_cast<int>(m));
+    EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP", m, kStep); }), 75);
+    EXPECT_FALSE(files.is_open(1));
+  }
+  drive.write("PLAIN", "x");
+  EXPECT_EQ(code_of([&] { files.open(1, "C:\\PLAIN\\X.FIL", "O", kStep); }), 76);
+}
+
+// Each operation refuses the modes that do not allow it (54) and numbers
+// that are not open (52); closing a number that is not open does nothing.
+TEST_F(FilesTest, OperationsCheckModeAndNumber) {
+  drive.write("TELDROP/IN.FIL", "a,b\r\n");
+  files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep);
+  files.open(2, "C:\\TELDROP\\OUT.FIL", "O", kStep);
+  files.open(3, "C:\\TELDROP\\IN.FIL", "B", kStep);
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"write input", [&] { files.write(1, "x", kStep); }, 54},
+      {"write bytes", [&] { files.write_line_end(3, kStep); }, 54},
+      {"field from output", [&] { files.read_field(2, kStep); }, 54},
+      {"line from bytes", [&] { files.read_line(3, kStep); }, 54},
+      {"end test on output", [&] { files.at_end(2, kStep); }, 54},
+      {"bytes from input", [&] { files.read_bytes(1, 1, kStep); }, 54},
+      {"seek output", [&] { files.seek(2, 0, kStep); }, 54},
+      {"position input", [&] { files.position(1, kStep); }, 54},
+      {"write not open", [&] { files.write(5, "x", kStep); }, 52},
+      {"read not open", [&] { files.read_field(5, kStep); }, 52},
+      {"length not open", [&] { files.length(5, kStep); }, 52},
+      {"close not open", [&] { files.close(5, kStep); }, 0},
+      {"close out of range", [&] { files.close(99, kStep); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(code_of(c.op), c.code);
+  }
+  files.close_all();
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(files.is_open(n));
+}
+
+// A device that stores nothing (/dev/full behind a name): the failure is 61,
+// reported by the write that fills the buffer or by the close; every later
+// write fails the same way, and close frees the number.
+TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
+  fs::create_symlink("/dev/full", drive.path("TELDROP/FULL.FIL"));
+  files.open(1, "C:\\TELDROP\\FULL.FIL", "O", kStep);
+  files.write(1, "short", kStep);
+  EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 61);
+  EXPECT_FALSE(files.is_open(1));
+
+  files.open(1, "C:\\TELDROP\\FULL.FIL", "A", kStep);
+  EXPECT_EQ(code_of([&] { files.write(1, std::string(100000, 'x'), kStep); }), 61);
+  EXPECT_EQ(code_of([&] { files.write(1, "more", kStep); }), 61);
+  EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 0);  // already reported
+}
+
+// With a file size limit (SIGXFSZ ignored) the write meets EFBIG or a short
+// store: code 61, and the file holds exactly a prefix of what was written.
+TEST_F(FilesTest, FileSizeLimitLeavesAnExactPrefix) {
+  constexpr rlim_t kLimit = 150000;
+  auto line = [](int i) { return "line " + std::to_string(i) + std::string(i % 37, '.') + "\r\n"; };
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{kLimit, kLimit};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+    Files child{runtime::DriveMap(drive.root())};
+    try {
+      child.open(1, "C:\\TELDROP\\BIG.FIL", "O", kStep);
+      for (int i = 0; i < 100000; ++i) child.write(1, line(i), kStep);
+      child.close(1, kStep);
+    } catch (const Failure& f) {
+      _exit(f.code_number() == 61 && f.step() == kStep ? 0 : 3);
+    }
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::string stored = drive.read("TELDROP/BIG.FIL");
+  std::string expected;
+  for (int i = 0; expected.size() < stored.size(); ++i) expected += line(i);
+  EXPECT_EQ(stored.size(), kLimit);
+  EXPECT_EQ(stored, expected.substr(0, stored.size()));
+}
+
+// Injected media errors: each operation reports the mapped code; a failing
+// close still frees the number.
+TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
+  drive.write("TELDROP/IN.FIL", "abc\r\n");
+  FileOp failing = FileOp::open;
+  int err = 0;
+  files.set_fault_injector([&](FileOp op, const fs::path&) { return op == failing ? err : 0; });
+  struct Case {
+    FileOp op;
+    int err;
+    std::function<void()> run;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {FileOp::open, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep); }, 72},
+      {FileOp::open, EMFILE, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "B", kStep); }, 67},
+      {FileOp::open, EROFS, [&] { files.open(1, "C:\\TELDROP\\NEW.FIL", "O", kStep); }, 70},
+      {FileOp::read, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep); }, 72},
+      {FileOp::write, EIO,
+       [&] {
+         files.open(1, "C:\\TELDROP\\W.FIL", "O", kStep);
+         files.write(1, "x", kStep);
+         files.close(1, kStep);
+       },
+       72},
+      {FileOp::close, EIO,
+       [&] {
+         files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep);
+         files.close(1, kStep);
+       },
+       72},
+      {FileOp::remove, EACCES, [&] { files.remove("C:\\TELDROP\\IN.FIL", kStep); }, 75},
+      {FileOp::rename, ENOSPC,
+       [&] { files.rename("C:\\TELDROP\\IN.FIL", "C:\\TELDROP\\R.FIL", kStep); }, 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    failing = c.op;
+    err = c.err;
+    EXPECT_EQ(code_of(c.run), c.code);
+    EXPECT_FALSE(files.is_open(1));
+    err = 0;
+  }
+  EXPECT_EQ(drive.read("TELDROP/IN.FIL"), "abc\r\n");
+}
+
+// The errno table, including ENOENT split by whether the directory exists.
+TEST_F(FilesTest, ErrnoMapping) {
+  const fs::path in_dir = drive.path("TELDROP/X.FIL");
+  const fs::path no_dir = drive.path("NODIR/X.FIL");
+  const std::vector<std::pair<int, int>> table = {
+      {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},     {EISDIR, 75},       {EROFS, 70},  {ENOSPC, 61},
+      {EDQUOT, 61},  {EFBIG, 61},  {EMFILE, 67},    {ENFILE, 67},       {ENOMEM, 7},  {EIO, 72},
+      {ENXIO, 57},   {ENODEV, 57}, {ETIMEDOUT, 24}, {ENAMETOOLONG, 64}, {EINVAL, 51}, {ELOOP, 51},
+  };
+  for (auto [err, code] : table) {
+    EXPECT_EQ(static_cast<int>(runtime::code_for_errno(err, FileOp::open, in_dir)), code) << err;
+  }
+  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, in_dir), Code::file_not_found);
+  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, no_dir), Code::path_not_found);
+}
+
+// Names are found without regard to case, an exact upper-case name wins,
+// new names are upper case, and no name reaches outside the drive.
+TEST_F(FilesTest, DriveMapResolvesNames) {
+  fs::create_directory(drive.path("ql2fax_low"));
+  drive.write("TELDROP/Master.fil", "m");
+  drive.write("TELDROP/TYPED.LST", "upper");
+  drive.write("TELDROP/typed.lst", "lower");
+  const runtime::DriveMap& map = files.drive();
+  EXPECT_EQ(map.resolve("C:\\TELDROP\\MASTER.FIL"), drive.path("TELDROP/Master.fil"));
+  EXPECT_EQ(map.resolve("c:\\teldrop\\master.fil"), drive.path("TELDROP/Master.fil"));
+  EXPECT_EQ(map.resolve("C:\\TELDROP\\TYPED.LST"), drive.path("TELDROP/TYPED.LST"));
+  EXPECT_EQ(map.resolve("C:\\QL2FAX_LOW\\FAXSEND.LOG"), drive.path("ql2fax_low/FAXSEND.LOG"));
+  EXPECT_EQ(map.resolve("C:\\TELDROP\\new.fil"), drive.path("TELDROP/NEW.FIL"));
+  EXPECT_EQ(map.resolve("TELDROP\\NEW.FIL"), drive.path("TELDROP/NEW.FIL"));
+  EXPECT_EQ(map.resolve("C:\\NODIR\\sub\\x.fil"), drive.path("NODIR/SUB/X.FIL"));
+  EXPECT_EQ(map.resolve("C:\\..\\..\\ETC\\PASSWD"), drive.path("ETC/PASSWD"));
+  EXPECT_EQ(map.resolve("/etc/passwd"), drive.path("ETC/PASSWD"));
+
+  files.open(1, "c:\\teldrop\\master.fil", "I", kStep);
+  EXPECT_TRUE(files.at_end(1, kStep) == false);
+  files.close(1, kStep);
+  files.open(1, "c:\\teldrop\\made.fil", "O", kStep);
+  files.close(1, kStep);
+  EXPECT_TRUE(drive.exists("TELDROP/MADE.FIL"));
+  EXPECT_TRUE(files.exists("C:\\TELDROP\\made.FIL"));
+  EXPECT_FALSE(files.exists("C:\\TELDROP"));
+}
+
+// Delete: plain names, wildcards, a trailing backslash or colon; the
+// failures 5, 53 and 76; directories are never deleted.
+TEST_F(FilesTest, DeleteWithWildcards) {
+  auto make = [&] {
+    for (const char* n : {"WORKC.FIL", "WORKY.FIL", "workz.fil", "MASTER.FIL", "README"})
+      drive.write(std::string("TELDROP/") + n, "x");
+  };
+  make();
+  files.remove("C:\\TELDROP\\WORK?.FIL", kStep);
+  EXPECT_FALSE(drive.exists("TELDROP/WORKC.FIL"));
+  EXPECT_FALSE(drive.exists("TELDROP/workz.fil"));
+  EXPECT_TRUE(drive.exists("TELDROP/MASTER.FIL"));
+  EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\WORK*.*", kStep); }), 53);
+
+  files.remove("c:\\teldrop\\master.fil", kStep);
+  EXPECT_FALSE(drive.exists("TELDROP/MASTER.FIL"));
+  EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\MASTER.FIL", kStep); }), 53);
+
+  make();
+  fs::create_directory(drive.path("TELDROP/SUB"));
+  files.remove("C:\\TELDROP\\*.*", kStep);
+  EXPECT_FALSE(drive.exists("TELDROP/README"));
+  EXPECT_TRUE(drive.exists("TELDROP/SUB"));
+
+  make();
+  files.remove("C:\\TELDROP\\", kStep);
+  EXPECT_FALSE(drive.exists("TELDROP/MASTER.FIL"));
+  drive.write("TOP.FIL", "x");
+  files.remove("C:", kStep);
+  EXPECT_FALSE(drive.exists("TOP.FIL"));
+  EXPECT_TRUE(drive.exists("TELDROP/SUB"));
+
+  EXPECT_EQ(code_of([&] { files.remove("", kStep); }), 5);
+  EXPECT_EQ(code_of([&] { files.remove("C:\\NODIR\\*.*", kStep); }), 76);
+  EXPECT_EQ(code_of([&] { files.remove("C:\\NODIR\\X.FIL", kStep); }), 76);
+  EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\SUB", kStep); }), 75);
+}
+
+// DOS wildcard matching, without regard to case.
+TEST(DosNameMatches, Table) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const std::vector<Case> cases = {
+      {"*.*", "MASTER.FIL", true},
+      {"*.*", "README", true},
+      {"WORK?.FIL", "WORKC.FIL", true},
+      {"WORK?.FIL", "WORK.FIL", false},
+      {"work?.fil", "WORKZ.FIL", true},
+      {"*.FIL", "A.LST", false},
+      {"M*", "MASTER.FIL", true},
+      {"MASTER.*", "MASTER", true},
+      {"?", "AB", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(runtime::dos_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+// Rename replaces an existing target found without regard to case; a
+// missing source is 53, a missing target directory 76.
+TEST_F(FilesTest, RenameOverTheTarget) {
+  drive.write("TELDROP/WORKS.FIL", "sorted");
+  drive.write("TELDROP/master.fil", "old");
+  files.rename("C:\\TELDROP\\WORKS.FIL", "C:\\TELDROP\\MASTER.FIL", kStep);
+  EXPECT_EQ(drive.read("TELDROP/master.fil"), "sorted");
+  EXPECT_FALSE(drive.exists("TELDROP/WORKS.FIL"));
+  EXPECT_EQ(code_of([&] { files.rename("C:\\TELDROP\\WORKS.FIL", "C:\\TELDROP\\X.FIL", kStep); }),
+            53);
+  EXPECT_EQ(code_of([&] { files.rename("C:\\TELDROP\\MASTER.FIL", "C:\\NODIR\\X.FIL", kStep); }),
+            76);
+}
+
+// Buffered writes are visible to a read of the same file through another
+// number, and to sync; length counts them.
+TEST_F(FilesTest, BufferedWritesReachReadersOfTheSameFile) {
+  files.open(1, "C:\\TELDROP\\SAME.FIL", "O", kStep);
+  files.write(1, "first\r\n", kStep);
+  files.open(2, "C:\\TELDROP\\same.fil", "I", kStep);
+  EXPECT_EQ(files.read_line(2, kStep), "first");
+  files.write(1, "second", kStep);
+  files.sync(1, kStep);
+  EXPECT_EQ(drive.read("TELDROP/SAME.FIL"), "first\r\nsecond");
+  files.open(3, "C:\\TELDROP\\SAME.FIL", "B", kStep);
+  EXPECT_EQ(files.read_bytes(3, 5, kStep), "first");
+  files.write(1, "!", kStep);
+  files.seek(3, 13, kStep);
+  EXPECT_EQ(files.read_bytes(3, 5, kStep), "!");
+  EXPECT_EQ(files.length(3, kStep), 14);
+  files.close_all();
+}
+
+}  // namespace
