@@ -194,19 +194,20 @@ TEST(Terminal, TooSmallShowsNoticeUntilResized) {
 
 // Every common terminal type, with and without UTF-8, draws the menu; the
 // version line is yellow on magenta in each one's colours (8 colours: bold
-// brown-yellow on magenta; none: bold).
+// brown-yellow on magenta; none: bold in reverse video).
 TEST(Terminal, TerminalTypesAndLocales) {
   const struct {
     const char* term;
     int fg;
     bool bold;
     int bg;
+    bool reverse;
   } terms[] = {
-      {"xterm-256color", 227, false, 127},
-      {"xterm", 3, true, 5},
-      {"screen", 3, true, 5},
-      {"linux", 3, true, 5},
-      {"vt100", -1, true, -1},  // no colours: bright text in bold
+      {"xterm-256color", 227, false, 127, false},
+      {"xterm", 3, true, 5, false},
+      {"screen", 3, true, 5, false},
+      {"linux", 3, true, 5, false},
+      {"vt100", -1, true, -1, true},  // no colours: bold, reversed off the blue ground
   };
   for (const auto& term : terms) {
     for (const char* lang : {"C.UTF-8", "C"}) {
@@ -223,10 +224,76 @@ TEST(Terminal, TerminalTypesAndLocales) {
       EXPECT_EQ(row24[2].fg, term.fg);
       EXPECT_EQ(row24[2].bold, term.bold);
       EXPECT_EQ(row24[2].bg, term.bg);
+      EXPECT_EQ(row24[2].reverse, term.reverse);
       t.type("6");
       EXPECT_EQ(t.wait_for_exit(), 0);
       EXPECT_EQ(t.stty_after(), t.stty_before());
     }
+  }
+}
+
+// Row n of the pane as a map of reversed cells ('R'), trailing blanks
+// dropped.
+std::string reversed_cells(const Tmux& t, int n) {
+  std::string map;
+  for (const auto& cell : t.row_styles(n)) map += cell.reverse ? 'R' : ' ';
+  while (!map.empty() && map.back() == ' ') map.pop_back();
+  return map;
+}
+
+// On a terminal without colour everything that stands out from the blue
+// ground only by its background is in reverse video: the banner's letters,
+// the prompt bar, the menu box, the picture and the version line; the text
+// on the ground is not. The dial generator's input bar shows too, and its
+// question does not.
+TEST(Terminal, MonochromeShowsWhatStandsOutByBackground) {
+  static const char* const kReversed[] = {
+      "         RRRRRR  RRRRRR   R        RRRRR    RRRRR     RRRR   RRRRR",
+      "           R     R        R        R    R   R    R   R    R  R    R",
+      "           R     R        R        R    R   R    R   R    R  R    R",
+      "           R     RRRRR    R        R    R   RRRRR    R    R  RRRRR",
+      "           R     R        R        R    R   R  R     R    R  R",
+      "           R     R        R        R    R   R   R    R    R  R",
+      "           R     RRRRRR   RRRRRR   RRRRR    R    R    RRRR   R",
+      "",
+      "                                           RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             RRRRRRRRRRRR                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRR RRRRRRRRRRRR                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
+  };
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    Tmux t(TmuxOptions{.term = "vt100", .lang = lang});
+    t.start_teldrop();
+    t.wait_for_text(kMenuLast);
+    EXPECT_NE(t.row(9).find("Depress NUMBER for Desired Option."), std::string::npos);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(reversed_cells(t, r), kReversed[r - 1]) << "row " << r;
+    EXPECT_EQ(t.row_styles(7).at(69).text, "T");
+    EXPECT_FALSE(t.row_styles(7).at(69).reverse);
+
+    t.type("1");
+    t.wait_for_text("What is the desired fixed phone number string?");
+    t.wait_for_row(9, "");
+    EXPECT_EQ(reversed_cells(t, 8), "");
+    EXPECT_EQ(reversed_cells(t, 9), std::string(15, 'R'));
+    t.type("276 4");
+    t.wait_for_row(9, "276 4");
+    EXPECT_EQ(reversed_cells(t, 9), std::string(15, 'R'));
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.wait_for_exit(), 143);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
   }
 }
 

@@ -86,6 +86,10 @@ void apply_sgr(std::string_view params, CellStyle& style) {
       style.blink = true;
     } else if (p == 25) {
       style.blink = false;
+    } else if (p == 7) {
+      style.reverse = true;
+    } else if (p == 27) {
+      style.reverse = false;
     } else if (p >= 30 && p <= 37) {
       style.fg = p - 30;
     } else if (p >= 90 && p <= 97) {

@@ -21,13 +21,14 @@
 namespace testkit {
 
 // One cell of a pane row as capture-pane -e shows it: its text and SGR
-// colours (256-colour numbers; -1 is the terminal's default).
+// colours (256-colour numbers; -1 is the terminal's default) and attributes.
 struct CellStyle {
   std::string text;
   int fg = -1;
   int bg = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
 };
 
 // Cells of one line of capture-pane -e output; `style` is the style the
