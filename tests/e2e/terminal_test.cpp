@@ -22,6 +22,15 @@ std::string repeat(std::string_view s, int n) {
 
 const std::string kMenuLast = "6 - Exit Program";
 
+// `stty -a` without the terminal's size, for runs that resize the pane.
+std::string modes(std::string stty) {
+  for (const std::string key : {"rows ", "columns "}) {
+    const std::size_t at = stty.find(key);
+    if (at != std::string::npos) stty.erase(at, stty.find(';', at) + 1 - at);
+  }
+  return stty;
+}
+
 // The main screen's text in the terminal, every row (rows 1-7 hold only
 // coloured blanks and the "TM" sign).
 void expect_main_screen_text(const Tmux& t) {
@@ -190,6 +199,37 @@ TEST(Terminal, TooSmallShowsNoticeUntilResized) {
   expect_main_screen_text(t);
   t.type("6");
   EXPECT_EQ(t.wait_for_exit(), 0);
+}
+
+// Ctrl-C while the too-small notice shows is a break request like any
+// other: keys typed then are dropped, the screen comes back once the
+// terminal has grown, and the next print (the dial generator's first
+// question) ends the program with 130 before it shows.
+TEST(Terminal, CtrlCDuringTooSmallNoticeWaitsForThePrint) {
+  for (const bool started_small : {true, false}) {
+    SCOPED_TRACE(started_small ? "started small" : "shrunk on the main screen");
+    Tmux t(started_small ? TmuxOptions{.width = 70, .height = 20} : TmuxOptions{});
+    t.start_teldrop();
+    if (!started_small) {
+      t.wait_for_text(kMenuLast);
+      t.resize(79, 30);
+    }
+    const std::string size = started_small ? "70x20" : "79x30";
+    t.wait_for_text("teldrop needs a terminal of at least 80x24 (now " + size + ")");
+    t.press("C-c");
+    t.type("1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(t.running());
+    t.resize(80, 25);
+    t.wait_for_text(kMenuLast);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(t.running());
+    expect_main_screen_text(t);
+    t.type("1");
+    EXPECT_EQ(t.wait_for_exit(), 130);
+    EXPECT_EQ(t.screen().find("What is the desired"), std::string::npos);
+    EXPECT_EQ(modes(t.stty_after()), modes(t.stty_before()));
+  }
 }
 
 // Every common terminal type, with and without UTF-8, draws the menu; the
