@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -180,11 +179,12 @@ std::string run_program(const std::vector<std::string>& argv) {
 }
 
 Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
-  static std::atomic<int> counter{0};
   std::string templ = (fs::temp_directory_path() / "teldrop-e2e-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   work_ = templ;
-  socket_ = "teldrop-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // tmux leaves its socket behind when the server is killed: keep it in
+  // the scratch folder, which goes with the Tmux.
+  socket_ = work_ / "tmux.socket";
 
   const char* path = std::getenv("PATH");
   tmux({"new-session",
@@ -224,7 +224,7 @@ Tmux::~Tmux() {
 }
 
 std::string Tmux::tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
+  std::vector<std::string> argv = {"tmux", "-S", socket_.string(), "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv);
 }
@@ -313,6 +313,12 @@ void Tmux::press(std::string_view key) {
 
 void Tmux::resize(int width, int height) {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
+std::string Tmux::pane_format(std::string_view format) const {
+  std::string out = tmux({"display-message", "-p", "-t", "main", std::string(format)});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 std::string Tmux::screen() const {
