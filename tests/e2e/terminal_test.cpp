@@ -272,6 +272,27 @@ TEST(Terminal, TerminalTypesAndLocales) {
   }
 }
 
+// A terminal the program cannot use ends it with status 1 and the reason
+// on stderr, leaving the modes alone.
+TEST(Terminal, UnusableTerminalEndsWithStatus1) {
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"", "teldrop: TERM is not set"},
+      {"teldrop-no-such-terminal", "teldrop: cannot use the terminal type 'teldrop-no-such-terminal'"},
+      {"dumb", "teldrop: the terminal type 'dumb' cannot place the cursor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    Tmux t(TmuxOptions{.term = c.term});
+    t.start_teldrop();
+    EXPECT_EQ(t.wait_for_exit(), 1);
+    t.wait_for_text(c.message);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+  }
+}
+
 // Row n of the pane as a map of reversed cells ('R'), trailing blanks
 // dropped.
 std::string reversed_cells(const Tmux& t, int n) {

@@ -6,7 +6,7 @@
 #  - cmake --install lays out the stripped binary, the man page and the
 #    README under DESTDIR and the prefix, and records what it wrote;
 #  - the man page renders without warnings; --help and --version answer on
-#    stdout and a bad argument fails on stderr;
+#    stdout, a bad argument fails on stderr with 2, no terminal with 1;
 #  - scripts/uninstall removes exactly what the last install wrote: files
 #    that were there before stay, a staged install never touches the
 #    prefix it names, a reinstall leaves no folder of teldrop's behind.
@@ -78,6 +78,9 @@ if "$bin" --bogus >/dev/null 2>"$work/err"; then fail "--bogus accepted"; fi
 grep -q "unrecognized argument '--bogus'" "$work/err" || fail "bad usage message"
 status=0; "$bin" --drive "$work/nowhere" 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "missing drive gave status $status"
+status=0; "$bin" --drive "$work" </dev/null >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "no terminal gave status $status"
+grep -q "standard input and output must be a terminal" "$work/err" || fail "no terminal: $(cat "$work/err")"
 
 uninstall >/dev/null || fail "uninstall failed"
 [ "$(tree "$stage")" = "$kept" ] || fail "uninstall left $(tree "$stage"), not $kept"
