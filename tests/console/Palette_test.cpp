@@ -52,7 +52,6 @@ TEST(Palette, CellLooks) {
   const Palette eight(ColourDepth::eight);
   EXPECT_FALSE(eight.cell(0x08).blank);  // dark grey on black is bold black: visible
   EXPECT_TRUE(eight.cell(0x00).blank);
-
 }
 
 // Without colour, a cell off the screen's ground is reversed whatever its
@@ -65,20 +64,20 @@ TEST(Palette, MonochromeLooksAgainstTheGround) {
     int ground;
     CellLook look;  // fg, bg, bold, blink, reverse, blank
   } cases[] = {
-      {0x1E, blue, {-1, -1, true, false, false, false}},   // yellow on blue: normal text
-      {0x12, blue, {-1, -1, false, false, false, false}},  // dark text on the ground
-      {0x10, blue, {-1, -1, false, false, false, false}},  // black on blue: still plain
-      {0x2E, blue, {-1, -1, true, false, true, false}},    // banner stroke, yellow on green
-      {0x22, blue, {-1, -1, false, false, true, true}},    // green on green: a solid bar
-      {0x77, blue, {-1, -1, false, false, true, true}},    // white on white panel
-      {0x11, blue, {-1, -1, false, false, false, true}},   // blue on blue: nothing to see
-      {0x30, blue, {-1, -1, false, false, true, false}},   // typed text, black on cyan
-      {0xCE, blue, {-1, -1, true, true, true, false}},     // blinking yellow on red
-      {0x04, blue, {-1, -1, false, false, true, false}},   // red on black off a blue ground
-      {0x4E, red, {-1, -1, true, false, false, false}},    // the error screen's own text
-      {0x1E, red, {-1, -1, true, false, true, false}},     // a blue line on the error screen
-      {0x07, black, {-1, -1, false, false, false, false}}, // the start screen
-      {0x5E, 9, {-1, -1, true, false, true, false}},       // ground taken modulo 8: blue
+      {0x1E, blue, {-1, -1, true, false, false, false}},    // yellow on blue: normal text
+      {0x12, blue, {-1, -1, false, false, false, false}},   // dark text on the ground
+      {0x10, blue, {-1, -1, false, false, false, false}},   // black on blue: still plain
+      {0x2E, blue, {-1, -1, true, false, true, false}},     // banner stroke, yellow on green
+      {0x22, blue, {-1, -1, false, false, true, true}},     // green on green: a solid bar
+      {0x77, blue, {-1, -1, false, false, true, true}},     // white on white panel
+      {0x11, blue, {-1, -1, false, false, false, true}},    // blue on blue: nothing to see
+      {0x30, blue, {-1, -1, false, false, true, false}},    // typed text, black on cyan
+      {0xCE, blue, {-1, -1, true, true, true, false}},      // blinking yellow on red
+      {0x04, blue, {-1, -1, false, false, true, false}},    // red on black off a blue ground
+      {0x4E, red, {-1, -1, true, false, false, false}},     // the error screen's own text
+      {0x1E, red, {-1, -1, true, false, true, false}},      // a blue line on the error screen
+      {0x07, black, {-1, -1, false, false, false, false}},  // the start screen
+      {0x5E, 9, {-1, -1, true, false, true, false}},        // ground taken modulo 8: blue
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mono.cell(c.attr, c.ground), c.look)

@@ -280,7 +280,8 @@ TEST(Terminal, UnusableTerminalEndsWithStatus1) {
     const char* message;
   } cases[] = {
       {"", "teldrop: TERM is not set"},
-      {"teldrop-no-such-terminal", "teldrop: cannot use the terminal type 'teldrop-no-such-terminal'"},
+      {"teldrop-no-such-terminal",
+       "teldrop: cannot use the terminal type 'teldrop-no-such-terminal'"},
       {"dumb", "teldrop: the terminal type 'dumb' cannot place the cursor"},
   };
   for (const auto& c : cases) {

@@ -245,7 +245,7 @@ class NcursesTerminal final : public Terminal {
   std::map<std::pair<int, int>, short> pairs_;
   short next_pair_ = 1;
   KeyDecoder decoder_;
-  Screen shown_;  // the model as last drawn
+  Screen shown_;    // the model as last drawn
   int ground_ = 0;  // the ground the shown model was drawn on (no colour only)
   bool have_shown_ = false;
   bool repaint_ = true;
