@@ -186,6 +186,16 @@ Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
   // the scratch folder, which goes with the Tmux.
   socket_ = work_ / "tmux.socket";
 
+  try {
+    start_server();
+  } catch (...) {
+    // No destructor runs for a Tmux that was never made: clean up here.
+    end_server();
+    throw;
+  }
+}
+
+void Tmux::start_server() {
   const char* path = std::getenv("PATH");
   tmux({"new-session",
         "-d",
@@ -214,10 +224,14 @@ Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
 }
 
 Tmux::~Tmux() {
+  end_server();
+}
+
+void Tmux::end_server() {
   try {
     tmux({"kill-server"});
   } catch (const std::exception&) {
-    // The server may be gone already.
+    // The server may be gone already, or never have started.
   }
   std::error_code ec;
   fs::remove_all(work_, ec);

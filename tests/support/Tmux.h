@@ -103,6 +103,10 @@ class Tmux {
   void wait_for_row(int n, std::string_view text, Duration timeout = kWait) const;
 
  private:
+  // Start the server with the pane's shell and wait for its prompt.
+  void start_server();
+  // Kill the server and remove the scratch folder, socket and all.
+  void end_server();
   std::string tmux(const std::vector<std::string>& args) const;
   std::filesystem::path file(std::string_view name) const { return work_ / name; }
   std::string wait_for_end(Duration timeout);
