@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "console/Screen.h"
+
 namespace console {
 
 namespace {
@@ -92,14 +94,14 @@ int Palette::colour(int pc) const {
   return -1;
 }
 
-CellLook Palette::cell(std::uint8_t attr) const {
+CellLook Palette::cell(std::uint8_t attr, int ground) const {
   const int fg = attr & 15;
   const int bg = (attr >> 4) & 7;
   CellLook look;
   look.blink = (attr & 0x80) != 0;
   if (depth_ == ColourDepth::none) {
     look.bold = fg >= 8;
-    look.reverse = bg != 0 && (fg & 7) == 0;
+    look.reverse = bg != (ground & 7);
     look.blank = fg == bg;
     return look;
   }
@@ -108,6 +110,19 @@ CellLook Palette::cell(std::uint8_t attr) const {
   look.bold = depth_ == ColourDepth::eight && fg >= 8;
   look.blank = look.fg == look.bg && !look.bold;
   return look;
+}
+
+int screen_ground(const Screen& screen, int previous) {
+  std::array<int, 8> count{};
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) ++count[(screen.at(r, c).attr >> 4) & 7];
+  }
+  int most = 0;
+  for (int bg = 1; bg < 8; ++bg) {
+    if (count[bg] > count[most]) most = bg;
+  }
+  if (previous >= 0 && previous < 8 && count[previous] == count[most]) return previous;
+  return most;
 }
 
 CellLook Palette::border(int colour_number) const {

@@ -5,9 +5,13 @@
 //  - 16 colours: the ANSI colours (PC blue is ANSI 4, PC red ANSI 1, ...);
 //  - 8 colours: bright foregrounds as the base colour in bold; bright
 //    backgrounds (only the border has them) as the base colour;
-//  - no colour: bold for bright, reverse for dark text on a coloured ground.
+//  - no colour: bold for bright, and reverse video for every cell whose
+//    background is not the screen's ground (the background most of its
+//    cells have), so banner strokes, input bars and panels that stand out
+//    only by their background still stand out.
 // A cell whose foreground and background come out the same is drawn blank:
-// it looks the same and needs no colour pair of its own. Pairs are made as
+// it looks the same and needs no colour pair of its own (without colour a
+// reversed blank is a solid bar, as the coloured one is). Pairs are made as
 // combinations first appear, so 8-colour terminals (63 usable pairs) cover
 // every combination a run shows.
 #pragma once
@@ -15,6 +19,8 @@
 #include <cstdint>
 
 namespace console {
+
+class Screen;
 
 enum class ColourDepth { none, eight, sixteen, full };
 
@@ -35,8 +41,10 @@ class Palette {
   explicit Palette(ColourDepth depth) : depth_(depth) {}
   ColourDepth depth() const { return depth_; }
 
-  // The look of a cell with a PC attribute (bits 0-3 fg, 4-6 bg, 7 blink).
-  CellLook cell(std::uint8_t attr) const;
+  // The look of a cell with a PC attribute (bits 0-3 fg, 4-6 bg, 7 blink);
+  // `ground` is the screen's ground colour 0-7 (screen_ground), used only
+  // without colour.
+  CellLook cell(std::uint8_t attr, int ground = 0) const;
   // The look of the frame outside the 80x25 text area for a border colour.
   CellLook border(int colour) const;
   // The terminal's number for a PC colour 0-15 at this depth.
@@ -53,5 +61,9 @@ int xterm256_nearest(std::uint32_t rgb);
 // The colour depth to use for a terminal's colour and pair counts: the
 // deepest whose colour pairs fit (240 pairs for 16 and 256 colours, 64 for 8).
 ColourDepth choose_depth(bool has_colours, int colours, int pairs);
+// The background colour 0-7 most cells of the screen have; on a tie,
+// `previous` when it is among the most common (so the looks do not flip
+// back and forth), otherwise the lowest colour number.
+int screen_ground(const Screen& screen, int previous);
 
 }  // namespace console

@@ -11,7 +11,9 @@
 //    is drawn as its glyph (Cp437.h);
 //  - the alternate screen is never used, so the last screen stays in the
 //    terminal when the program ends and the shell prompt follows below it;
-//  - the user's terminal palette is never changed (no init_color).
+//  - the user's terminal palette is never changed (no init_color);
+//  - without colour, cells off the screen's ground are in reverse video
+//    (Palette.h), and a change of ground repaints the whole screen.
 #include "terminal/NcursesTerminal.h"
 
 #include <langinfo.h>
@@ -246,7 +248,8 @@ class NcursesTerminal final : public Terminal {
   std::map<std::pair<int, int>, short> pairs_;
   short next_pair_ = 1;
   KeyDecoder decoder_;
-  Screen shown_;  // the model as last drawn
+  Screen shown_;    // the model as last drawn
+  int ground_ = 0;  // the ground the shown model was drawn on (no colour only)
   bool have_shown_ = false;
   bool repaint_ = true;
   bool finished_ = false;
@@ -369,13 +372,18 @@ void NcursesTerminal::draw(const Screen& screen) {
     doupdate();
     return;
   }
-  const bool full = repaint_ || !have_shown_;
+  bool full = repaint_ || !have_shown_;
+  if (palette_.depth() == ColourDepth::none) {
+    const int ground = screen_ground(screen, ground_);
+    if (ground != ground_) full = true;
+    ground_ = ground;
+  }
   if (full) erase();
   for (int r = 1; r <= shown_rows(); ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = screen.at(r, c);
       if (full || !(cell == shown_.at(r, c)))
-        paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr));
+        paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr, ground_));
     }
   }
   if (full || screen.border() != shown_.border()) paint_border(screen.border());

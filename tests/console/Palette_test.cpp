@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+
+#include "console/Screen.h"
 
 namespace console {
 namespace {
@@ -49,11 +52,70 @@ TEST(Palette, CellLooks) {
   const Palette eight(ColourDepth::eight);
   EXPECT_FALSE(eight.cell(0x08).blank);  // dark grey on black is bold black: visible
   EXPECT_TRUE(eight.cell(0x00).blank);
+}
 
+// Without colour, a cell off the screen's ground is reversed whatever its
+// colours, so what stands out only by its background still stands out; on
+// the ground only brightness (bold) and blink are left.
+TEST(Palette, MonochromeLooksAgainstTheGround) {
   const Palette mono(ColourDepth::none);
-  EXPECT_EQ(mono.cell(0x1E), (CellLook{-1, -1, true, false, false, false}));
-  EXPECT_EQ(mono.cell(0x30), (CellLook{-1, -1, false, false, true, false}));  // black on cyan
-  EXPECT_EQ(mono.cell(0x85), (CellLook{-1, -1, false, true, false, false}));
+  const struct {
+    std::uint8_t attr;
+    int ground;
+    CellLook look;  // fg, bg, bold, blink, reverse, blank
+  } cases[] = {
+      {0x1E, blue, {-1, -1, true, false, false, false}},    // yellow on blue: normal text
+      {0x12, blue, {-1, -1, false, false, false, false}},   // dark text on the ground
+      {0x10, blue, {-1, -1, false, false, false, false}},   // black on blue: still plain
+      {0x2E, blue, {-1, -1, true, false, true, false}},     // banner stroke, yellow on green
+      {0x22, blue, {-1, -1, false, false, true, true}},     // green on green: a solid bar
+      {0x77, blue, {-1, -1, false, false, true, true}},     // white on white panel
+      {0x11, blue, {-1, -1, false, false, false, true}},    // blue on blue: nothing to see
+      {0x30, blue, {-1, -1, false, false, true, false}},    // typed text, black on cyan
+      {0xCE, blue, {-1, -1, true, true, true, false}},      // blinking yellow on red
+      {0x04, blue, {-1, -1, false, false, true, false}},    // red on black off a blue ground
+      {0x4E, red, {-1, -1, true, false, false, false}},     // the error screen's own text
+      {0x1E, red, {-1, -1, true, false, true, false}},      // a blue line on the error screen
+      {0x07, black, {-1, -1, false, false, false, false}},  // the start screen
+      {0x5E, 9, {-1, -1, true, false, true, false}},        // ground taken modulo 8: blue
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mono.cell(c.attr, c.ground), c.look)
+        << "attr " << std::hex << int(c.attr) << " ground " << std::dec << c.ground;
+  }
+}
+
+// Colour terminals ignore the ground: the same attribute looks the same on
+// any screen.
+TEST(Palette, ColourLooksIgnoreTheGround) {
+  for (const ColourDepth depth : {ColourDepth::eight, ColourDepth::sixteen, ColourDepth::full}) {
+    const Palette p(depth);
+    for (int attr = 0; attr < 256; ++attr) {
+      const auto a = static_cast<std::uint8_t>(attr);
+      EXPECT_EQ(p.cell(a, blue), p.cell(a, black)) << attr;
+      EXPECT_EQ(p.cell(a, red), p.cell(a)) << attr;
+      EXPECT_FALSE(p.cell(a, red).reverse) << attr;
+    }
+  }
+}
+
+// The ground is the background most cells have; a tie keeps the previous
+// ground when it is among the most common, else takes the lowest colour.
+TEST(Palette, ScreenGround) {
+  Screen screen;  // white on black
+  EXPECT_EQ(screen_ground(screen, 0), black);
+  screen.set_colours(yellow, blue);
+  screen.clear();
+  EXPECT_EQ(screen_ground(screen, black), blue);
+  // Rows 1-12 red and row 13 half red: 1000 red cells against 1000 blue.
+  screen.set_colours(yellow, red);
+  screen.place_cursor(1, 1);
+  screen.print(std::string(12 * kCols + kCols / 2, ' '));
+  EXPECT_EQ(screen_ground(screen, blue), blue);
+  EXPECT_EQ(screen_ground(screen, red), red);
+  EXPECT_EQ(screen_ground(screen, green), blue);
+  screen.print(" ");
+  EXPECT_EQ(screen_ground(screen, blue), red);
 }
 
 // The depth comes from the colour and pair counts the terminal reports.

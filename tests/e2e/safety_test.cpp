@@ -9,10 +9,7 @@
 // text and one colour, the cursor is hidden at the prompt and not where the
 // data would move it, and the escape bytes stand on the screen as glyphs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -20,7 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testkit::Tmux;
 
 // Every kind of control a field can carry (no comma, CR or LF: those end
@@ -30,43 +26,14 @@ const std::string kHostile =
     "31m\x1b[41m\x1b[30;95HX\x1b[?25h\xc3\x28\xff\xfe\xed\xa0\x80\x1bP1$r\x1b\\";
 const std::string kBells(20, '\x07');
 
-// The tmux server of the newest Tmux of this process (the kit names its
-// sockets teldrop-e2e-PID-N with N counting up).
-std::string newest_socket() {
-  const char* tmpdir = std::getenv("TMUX_TMPDIR");
-  const fs::path dir = fs::path(tmpdir ? tmpdir : "/tmp") / ("tmux-" + std::to_string(getuid()));
-  const std::string prefix = "teldrop-e2e-" + std::to_string(getpid()) + "-";
-  std::string best;
-  long best_n = -1;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    const long n = std::stol(name.substr(prefix.size()));
-    if (n > best_n) {
-      best_n = n;
-      best = name;
-    }
-  }
-  if (best.empty()) throw std::runtime_error("no tmux server of this test");
-  return best;
-}
-
-// A tmux format of the pane (#{pane_title}, #{cursor_flag}, ...).
-std::string pane(const std::string& format) {
-  std::string out =
-      testkit::run_program({"tmux", "-L", newest_socket(), "display-message", "-p", format});
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 // Nothing from the data has acted on the terminal.
 void expect_terminal_untouched(const Tmux& t, const std::string& title, const std::string& when) {
   SCOPED_TRACE(when);
-  EXPECT_EQ(pane("#{pane_title}"), title);
-  EXPECT_EQ(pane("#{cursor_flag}"), "0") << "cursor shown";
+  EXPECT_EQ(t.pane_format("#{pane_title}"), title);
+  EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor shown";
   // Where the data's ESC [30;95H would have put it (the renderer itself
   // may leave the hidden cursor after the border area it paints).
-  EXPECT_NE(pane("#{cursor_x},#{cursor_y}"), "94,29") << "cursor moved by the data";
+  EXPECT_NE(t.pane_format("#{cursor_x},#{cursor_y}"), "94,29") << "cursor moved by the data";
   std::set<int> outside_bg;
   for (int r = 1; r <= 30; ++r) {
     const auto cells = t.row_styles(r);
@@ -107,7 +74,7 @@ TEST(TerminalSafety, HostileDataThroughEveryTool) {
 
   t.start_teldrop();
   t.wait_for_text("6 - Exit Program");
-  const std::string title = pane("#{pane_title}");
+  const std::string title = t.pane_format("#{pane_title}");
   expect_terminal_untouched(t, title, "main screen");
 
   t.type("4");
@@ -140,7 +107,7 @@ TEST(TerminalSafety, HostileDataThroughEveryTool) {
   expect_terminal_untouched(t, title, "harvester");
   t.type("Y");
   EXPECT_EQ(t.wait_for_exit(std::chrono::milliseconds(30000)), 0);
-  EXPECT_EQ(pane("#{pane_title}"), title);
+  EXPECT_EQ(t.pane_format("#{pane_title}"), title);
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ std::string repeat(std::string_view s, int n) {
 
 const std::string kMenuLast = "6 - Exit Program";
 
+// `stty -a` without the terminal's size, for runs that resize the pane.
+std::string modes(std::string stty) {
+  for (const std::string key : {"rows ", "columns "}) {
+    const std::size_t at = stty.find(key);
+    if (at != std::string::npos) stty.erase(at, stty.find(';', at) + 1 - at);
+  }
+  return stty;
+}
+
 // The main screen's text in the terminal, every row (rows 1-7 hold only
 // coloured blanks and the "TM" sign).
 void expect_main_screen_text(const Tmux& t) {
@@ -225,21 +234,53 @@ TEST(Terminal, TooSmallShowsNoticeUntilResized) {
   EXPECT_EQ(t.wait_for_exit(), 0);
 }
 
+// Ctrl-C while the too-small notice shows is a break request like any
+// other: keys typed then are dropped, the screen comes back once the
+// terminal has grown, and the next print (the dial generator's first
+// question) ends the program with 130 before it shows.
+TEST(Terminal, CtrlCDuringTooSmallNoticeWaitsForThePrint) {
+  for (const bool started_small : {true, false}) {
+    SCOPED_TRACE(started_small ? "started small" : "shrunk on the main screen");
+    Tmux t(started_small ? TmuxOptions{.width = 70, .height = 20} : TmuxOptions{});
+    t.start_teldrop();
+    if (!started_small) {
+      t.wait_for_text(kMenuLast);
+      t.resize(79, 30);
+    }
+    const std::string size = started_small ? "70x20" : "79x30";
+    t.wait_for_text("teldrop needs a terminal of at least 80x24 (now " + size + ")");
+    t.press("C-c");
+    t.type("1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(t.running());
+    t.resize(80, 25);
+    t.wait_for_text(kMenuLast);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(t.running());
+    expect_main_screen_text(t);
+    t.type("1");
+    EXPECT_EQ(t.wait_for_exit(), 130);
+    EXPECT_EQ(t.screen().find("What is the desired"), std::string::npos);
+    EXPECT_EQ(modes(t.stty_after()), modes(t.stty_before()));
+  }
+}
+
 // Every common terminal type, with and without UTF-8, draws the menu; the
 // version line is yellow on magenta in each one's colours (8 colours: bold
-// brown-yellow on magenta; none: bold).
+// brown-yellow on magenta; none: bold in reverse video).
 TEST(Terminal, TerminalTypesAndLocales) {
   const struct {
     const char* term;
     int fg;
     bool bold;
     int bg;
+    bool reverse;
   } terms[] = {
-      {"xterm-256color", 227, false, 127},
-      {"xterm", 3, true, 5},
-      {"screen", 3, true, 5},
-      {"linux", 3, true, 5},
-      {"vt100", -1, true, -1},  // no colours: bright text in bold
+      {"xterm-256color", 227, false, 127, false},
+      {"xterm", 3, true, 5, false},
+      {"screen", 3, true, 5, false},
+      {"linux", 3, true, 5, false},
+      {"vt100", -1, true, -1, true},  // no colours: bold, reversed off the blue ground
   };
   for (const auto& term : terms) {
     for (const char* lang : {"C.UTF-8", "C"}) {
@@ -256,10 +297,98 @@ TEST(Terminal, TerminalTypesAndLocales) {
       EXPECT_EQ(row24[2].fg, term.fg);
       EXPECT_EQ(row24[2].bold, term.bold);
       EXPECT_EQ(row24[2].bg, term.bg);
+      EXPECT_EQ(row24[2].reverse, term.reverse);
       t.type("6");
       EXPECT_EQ(t.wait_for_exit(), 0);
       EXPECT_EQ(t.stty_after(), t.stty_before());
     }
+  }
+}
+
+// A terminal the program cannot use ends it with status 1 and the reason
+// on stderr, leaving the modes alone.
+TEST(Terminal, UnusableTerminalEndsWithStatus1) {
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"", "teldrop: TERM is not set"},
+      {"teldrop-no-such-terminal",
+       "teldrop: cannot use the terminal type 'teldrop-no-such-terminal'"},
+      {"dumb", "teldrop: the terminal type 'dumb' cannot place the cursor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    Tmux t(TmuxOptions{.term = c.term});
+    t.start_teldrop();
+    EXPECT_EQ(t.wait_for_exit(), 1);
+    t.wait_for_text(c.message);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+  }
+}
+
+// Row n of the pane as a map of reversed cells ('R'), trailing blanks
+// dropped.
+std::string reversed_cells(const Tmux& t, int n) {
+  std::string map;
+  for (const auto& cell : t.row_styles(n)) map += cell.reverse ? 'R' : ' ';
+  while (!map.empty() && map.back() == ' ') map.pop_back();
+  return map;
+}
+
+// On a terminal without colour everything that stands out from the blue
+// ground only by its background is in reverse video: the banner's letters,
+// the prompt bar, the menu box, the picture and the version line; the text
+// on the ground is not. The dial generator's input bar shows too, and its
+// question does not.
+TEST(Terminal, MonochromeShowsWhatStandsOutByBackground) {
+  static const char* const kReversed[] = {
+      "         RRRRRR  RRRRRR   R        RRRRR    RRRRR     RRRR   RRRRR",
+      "           R     R        R        R    R   R    R   R    R  R    R",
+      "           R     R        R        R    R   R    R   R    R  R    R",
+      "           R     RRRRR    R        R    R   RRRRR    R    R  RRRRR",
+      "           R     R        R        R    R   R  R     R    R  R",
+      "           R     R        R        R    R   R   R    R    R  R",
+      "           R     RRRRRR   RRRRRR   RRRRR    R    R    RRRR   R",
+      "",
+      "                                           RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             RRRRRRRRRRRR                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "             R          R                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRR RRRRRRRRRRRR                      RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "     RRRRRRRRRRRRRRRRRRRRRRRRRRRR              RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "                                               RRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
+  };
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    Tmux t(TmuxOptions{.term = "vt100", .lang = lang});
+    t.start_teldrop();
+    t.wait_for_text(kMenuLast);
+    EXPECT_NE(t.row(9).find("Depress NUMBER for Desired Option."), std::string::npos);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(reversed_cells(t, r), kReversed[r - 1]) << "row " << r;
+    EXPECT_EQ(t.row_styles(7).at(69).text, "T");
+    EXPECT_FALSE(t.row_styles(7).at(69).reverse);
+
+    t.type("1");
+    t.wait_for_text("What is the desired fixed phone number string?");
+    t.wait_for_row(9, "");
+    EXPECT_EQ(reversed_cells(t, 8), "");
+    EXPECT_EQ(reversed_cells(t, 9), std::string(15, 'R'));
+    t.type("276 4");
+    t.wait_for_row(9, "276 4");
+    EXPECT_EQ(reversed_cells(t, 9), std::string(15, 'R'));
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.wait_for_exit(), 143);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
   }
 }
 

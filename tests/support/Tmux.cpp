@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +85,10 @@ void apply_sgr(std::string_view params, CellStyle& style) {
       style.blink = true;
     } else if (p == 25) {
       style.blink = false;
+    } else if (p == 7) {
+      style.reverse = true;
+    } else if (p == 27) {
+      style.reverse = false;
     } else if (p >= 30 && p <= 37) {
       style.fg = p - 30;
     } else if (p >= 90 && p <= 97) {
@@ -176,12 +179,23 @@ std::string run_program(const std::vector<std::string>& argv) {
 }
 
 Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
-  static std::atomic<int> counter{0};
   std::string templ = (fs::temp_directory_path() / "teldrop-e2e-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   work_ = templ;
-  socket_ = "teldrop-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // tmux leaves its socket behind when the server is killed: keep it in
+  // the scratch folder, which goes with the Tmux.
+  socket_ = work_ / "tmux.socket";
 
+  try {
+    start_server();
+  } catch (...) {
+    // No destructor runs for a Tmux that was never made: clean up here.
+    end_server();
+    throw;
+  }
+}
+
+void Tmux::start_server() {
   const char* path = std::getenv("PATH");
   tmux({"new-session",
         "-d",
@@ -210,17 +224,21 @@ Tmux::Tmux(TmuxOptions options) : options_(std::move(options)) {
 }
 
 Tmux::~Tmux() {
+  end_server();
+}
+
+void Tmux::end_server() {
   try {
     tmux({"kill-server"});
   } catch (const std::exception&) {
-    // The server may be gone already.
+    // The server may be gone already, or never have started.
   }
   std::error_code ec;
   fs::remove_all(work_, ec);
 }
 
 std::string Tmux::tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
+  std::vector<std::string> argv = {"tmux", "-S", socket_.string(), "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv);
 }
@@ -309,6 +327,12 @@ void Tmux::press(std::string_view key) {
 
 void Tmux::resize(int width, int height) {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
+std::string Tmux::pane_format(std::string_view format) const {
+  std::string out = tmux({"display-message", "-p", "-t", "main", std::string(format)});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 std::string Tmux::screen() const {

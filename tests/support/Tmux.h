@@ -1,7 +1,8 @@
 // End-to-end kit: the real teldrop binary in a detached tmux session of a
 // given size, started from an interactive shell in the pane, on a scratch
-// drive. Each Tmux runs its own tmux server on a socket of its own, so tests
-// never touch the user's tmux, and kills that server when it goes.
+// drive. Each Tmux runs its own tmux server on a socket in its own scratch
+// folder, so tests never touch the user's tmux and leave nothing in tmux's
+// socket folder; it kills that server and removes the folder when it goes.
 //
 // Waiting helpers poll and throw std::runtime_error carrying the screen
 // when their time runs out, so a test fails with what the pane showed.
@@ -21,13 +22,14 @@
 namespace testkit {
 
 // One cell of a pane row as capture-pane -e shows it: its text and SGR
-// colours (256-colour numbers; -1 is the terminal's default).
+// colours (256-colour numbers; -1 is the terminal's default) and attributes.
 struct CellStyle {
   std::string text;
   int fg = -1;
   int bg = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
 };
 
 // Cells of one line of capture-pane -e output; `style` is the style the
@@ -90,12 +92,21 @@ class Tmux {
   // included.
   std::vector<CellStyle> row_styles(int n) const;
 
+  // A tmux format of the pane (#{pane_title}, #{cursor_flag}, ...).
+  std::string pane_format(std::string_view format) const;
+  // The tmux server's socket.
+  const std::filesystem::path& socket() const { return socket_; }
+
   // Wait until `text` shows anywhere in the pane.
   void wait_for_text(std::string_view text, Duration timeout = kWait) const;
   // Wait until row n shows exactly `text` (trailing blanks dropped).
   void wait_for_row(int n, std::string_view text, Duration timeout = kWait) const;
 
  private:
+  // Start the server with the pane's shell and wait for its prompt.
+  void start_server();
+  // Kill the server and remove the scratch folder, socket and all.
+  void end_server();
   std::string tmux(const std::vector<std::string>& args) const;
   std::filesystem::path file(std::string_view name) const { return work_ / name; }
   std::string wait_for_end(Duration timeout);
@@ -103,7 +114,7 @@ class Tmux {
   TmuxOptions options_;
   ScratchDrive drive_;
   std::filesystem::path work_;
-  std::string socket_;
+  std::filesystem::path socket_;
 };
 
 // Run a program with arguments; its standard output. Throws when it cannot

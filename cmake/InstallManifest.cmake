@@ -1,0 +1,68 @@
+# Runs inside cmake --install. Every install records in the build folder
+# what it put in place, as the paths it really wrote (DESTDIR included,
+# which cmake's own install_manifest.txt leaves out):
+#   file PATH   a file this install wrote (new or replaced);
+#   dir PATH    a folder this install had to create, or one of teldrop's
+#               own, deepest first.
+# scripts/uninstall removes those files, then those folders when empty, so
+# it undoes exactly the last install and nothing of any other.
+
+cmake_policy(VERSION 3.20)
+
+# Absolute path of an install destination as written: DESTDIR, then the
+# prefix unless the destination is absolute.
+function(teldrop_install_path out destination)
+  if(IS_ABSOLUTE "${destination}")
+    set(path "$ENV{DESTDIR}${destination}")
+  else()
+    set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${destination}")
+  endif()
+  if(NOT IS_ABSOLUTE "${path}")
+    set(path "$ENV{PWD}/${path}")
+  endif()
+  file(TO_CMAKE_PATH "${path}" path)
+  string(REGEX REPLACE "/+" "/" path "${path}")
+  string(REGEX REPLACE "(.)/$" "\\1" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Before the first file: note the folders on the way to each destination
+# that do not exist yet.
+function(teldrop_manifest_begin)
+  set(created)
+  foreach(destination IN LISTS ARGN)
+    teldrop_install_path(path "${destination}")
+    while(NOT EXISTS "${path}" AND NOT path STREQUAL "/")
+      if(NOT path IN_LIST created)
+        list(APPEND created "${path}")
+      endif()
+      get_filename_component(path "${path}" DIRECTORY)
+    endwhile()
+  endforeach()
+  set(TELDROP_CREATED_DIRS "${created}" PARENT_SCOPE)
+endfunction()
+
+# After the last file: write the manifest. The folders in ARGN are
+# teldrop's own (its documentation), listed even when an earlier install
+# created them, so uninstalling after a reinstall leaves none behind empty.
+function(teldrop_manifest_end manifest)
+  set(text "# What the last teldrop install put in place; scripts/uninstall removes it.\n")
+  foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    teldrop_install_path(path "${installed}")
+    string(APPEND text "file ${path}\n")
+  endforeach()
+  # Deepest first, so each folder is empty by the time it is removed.
+  set(dirs ${TELDROP_CREATED_DIRS})
+  foreach(destination IN LISTS ARGN)
+    teldrop_install_path(path "${destination}")
+    list(APPEND dirs "${path}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  list(SORT dirs ORDER DESCENDING)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY "${dir}")
+      string(APPEND text "dir ${dir}\n")
+    endif()
+  endforeach()
+  file(WRITE "${manifest}" "${text}")
+endfunction()
