@@ -32,16 +32,12 @@ constexpr std::uint8_t kScanLeft = 75;
 constexpr std::size_t kMaxLine = 255;
 
 // The key poll's text for a keystroke: its character, or NUL and the scan code.
-std::string key_text(Key key) {
-  if (key.ch != 0) return std::string(1, static_cast<char>(key.ch));
-  return std::string{'\0', static_cast<char>(key.scan)};
-}
-
 }  // namespace
 
 Console::Console(Terminal& terminal) : Console(terminal, Options{}) {}
 
-Console::Console(Terminal& terminal, Options options) : terminal_(terminal), options_(options) {}
+Console::Console(Terminal& terminal, Options options, Clocks clocks)
+    : terminal_(terminal), options_(options), clocks_(std::move(clocks)) {}
 
 void Console::set_colours(std::optional<int> fg, std::optional<int> bg, std::optional<int> border) {
   check_end_signal();
@@ -86,7 +82,7 @@ void Console::print_line(std::string_view text) {
 }
 
 void Console::beep() {
-  const auto now = steady_clock::now();
+  const auto now = clocks_.steady();
   if (tones_end_ - now > (kMaxQueuedTones - 1) * kToneLength) return;
   tones_end_ = std::max(now, tones_end_) + kToneLength;
   terminal_.beep();
@@ -94,28 +90,29 @@ void Console::beep() {
 }
 
 void Console::wait_tones() {
-  if (!options_.sound_tones_in_real_time || steady_clock::now() >= tones_end_) return;
+  if (!options_.sound_tones_in_real_time || clocks_.steady() >= tones_end_) return;
   present();
-  std::this_thread::sleep_until(tones_end_);
+  std::this_thread::sleep_for(tones_end_ - clocks_.steady());
 }
 
-std::string Console::key_poll() {
+std::optional<Key> Console::key_poll() {
   check_end_signal();
   present();
-  const std::optional<Key> key = terminal_.read_key(0);
-  return key ? key_text(*key) : std::string();
+  return terminal_.read_key(0);
 }
 
-std::string Console::wait_key() {
+Key Console::wait_key() {
   check_end_signal();
   present();
   return next_key();
 }
 
-void Console::wait_for_yes() {
+char Console::wait_for_one_of(std::string_view letters) {
   for (;;) {
-    const std::string key = wait_key();
-    if (key == "Y" || key == "y") return;
+    const Key key = wait_key();
+    for (const char letter : letters) {
+      if (key.is_letter(letter)) return letter;
+    }
   }
 }
 
@@ -139,9 +136,9 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
     CursorShown shown(screen_);
     for (;;) {
       present();
-      const std::string key = next_key();
-      const auto ch = static_cast<std::uint8_t>(key[0]);
-      const bool left_arrow = key.size() == 2 && static_cast<std::uint8_t>(key[1]) == kScanLeft;
+      const Key key = next_key();
+      const std::uint8_t ch = key.ch;
+      const bool left_arrow = key.ch == 0 && key.scan == kScanLeft;
       if (ch == kEnter) break;
       if (ch == kBackspace || left_arrow) {
         if (!line.empty()) {
@@ -165,7 +162,7 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
 void Console::present() {
   terminal_.draw(screen_);
   ops_since_clock_check_ = 0;
-  last_frame_ = steady_clock::now();
+  last_frame_ = clocks_.steady();
 }
 
 void Console::check_end_signal() {
@@ -186,7 +183,7 @@ void Console::before_print() {
 void Console::after_output() {
   if (++ops_since_clock_check_ < kOpsPerClockCheck) return;
   ops_since_clock_check_ = 0;
-  if (steady_clock::now() - last_frame_ >= options_.frame_interval) present();
+  if (clocks_.steady() - last_frame_ >= options_.frame_interval) present();
 }
 
 void Console::sound_printed_beeps() {
@@ -198,12 +195,12 @@ void Console::drop_waiting_keys() {
   }
 }
 
-std::string Console::next_key() {
+Key Console::next_key() {
   if (key_wait_hook_) key_wait_hook_();
   // The terminal may come back without a key (a signal woke it); look for
   // an end signal and wait again.
   for (;;) {
-    if (const std::optional<Key> key = terminal_.read_key(-1)) return key_text(*key);
+    if (const std::optional<Key> key = terminal_.read_key(-1)) return *key;
     check_end_signal();
   }
 }

@@ -13,8 +13,16 @@
 
 #include "console/Screen.h"
 #include "console/Terminal.h"
+#include "runtime/Text.h"
 
 namespace console {
+
+// The console's clocks: the steady one paces frames and tones, the wall one
+// gives the date and time the tools print.
+struct Clocks {
+  std::function<std::chrono::steady_clock::time_point()> steady = std::chrono::steady_clock::now;
+  runtime::Clock wall = runtime::local_now;
+};
 
 class Console {
  public:
@@ -24,7 +32,11 @@ class Console {
   };
 
   explicit Console(Terminal& terminal);
-  Console(Terminal& terminal, Options options);
+  Console(Terminal& terminal, Options options, Clocks clocks = {});
+
+  void set_clocks(Clocks clocks) { clocks_ = std::move(clocks); }
+  // The date and time now, by the wall clock.
+  std::tm local_time() const { return clocks_.wall(); }
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -50,14 +62,15 @@ class Console {
   // Program end: wait until queued tones have played.
   void wait_tones();
 
-  // Next keystroke without waiting: "" (none), one character, or NUL and
-  // the scan code. Nothing is echoed.
-  std::string key_poll();
-  // Wait for the next keystroke (same result form as key_poll). Uses no CPU
-  // while it waits.
-  std::string wait_key();
+  // Next keystroke without waiting, if one came. Nothing is echoed.
+  std::optional<Key> key_poll();
+  // Wait for the next keystroke. Uses no CPU while it waits.
+  Key wait_key();
+  // Wait until one of the upper-case `letters` arrives, in either case;
+  // every other key is dropped. Returns the letter, upper case.
+  char wait_for_one_of(std::string_view letters);
   // Wait until "Y" or "y" arrives; every other key is dropped.
-  void wait_for_yes();
+  void wait_for_yes() { wait_for_one_of("Y"); }
   // Read a typed line (up to 255 characters) with Backspace, left arrow,
   // Esc and Enter; the cursor is visible only while typing.
   std::string line_input(std::string_view prompt = {}, bool suppress_question = true,
@@ -81,12 +94,13 @@ class Console {
   void after_output();
   void sound_printed_beeps();
   void drop_waiting_keys();
-  std::string next_key();
+  Key next_key();
   void erase_typed_char();
 
   Screen screen_;
   Terminal& terminal_;
   Options options_;
+  Clocks clocks_;
   std::function<void()> key_wait_hook_;
   bool break_requested_ = false;
   int beeps_ = 0;

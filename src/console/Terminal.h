@@ -16,6 +16,14 @@ struct Key {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
   bool operator==(const Key&) const = default;
+
+  // The key that types `c`.
+  static constexpr Key of(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
+  // True for the letter `upper` in either case.
+  constexpr bool is_letter(char upper) const {
+    return ch == static_cast<std::uint8_t>(upper) ||
+           ch == static_cast<std::uint8_t>(upper - 'A' + 'a');
+  }
 };
 
 class Terminal {

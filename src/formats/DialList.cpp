@@ -26,24 +26,19 @@ void DialListWriter::create(std::string_view dos_name, runtime::Step step) {
   files_.open(number_, dos_name, runtime::Mode::output, step);
 }
 
-void DialListWriter::append_entry(char class_byte, std::string_view name, std::string_view number,
-                                  bool last, runtime::Step step) {
-  std::string e = dial_entry_body(class_byte, name, number);
-  e.append(last ? kEndMarker : kTrailer);
-  files_.write(number_, e, step);
+void DialListWriter::add(char class_byte, std::string_view name, std::string_view number) {
+  if (!held_.empty()) {
+    held_.append(kTrailer);
+    files_.write(number_, held_, write_step_);
+  }
+  held_ = dial_entry_body(class_byte, name, number);
 }
 
-void DialListWriter::write_entry_body(char class_byte, std::string_view name,
-                                      std::string_view number, runtime::Step step) {
-  files_.write(number_, dial_entry_body(class_byte, name, number), step);
+void DialListWriter::finish(runtime::Step close_step) {
+  held_.append(kEndMarker);
+  files_.write(number_, held_, write_step_);
+  held_.clear();
+  files_.close(number_, close_step);
 }
-
-void DialListWriter::write_trailer(runtime::Step step) { files_.write(number_, kTrailer, step); }
-
-void DialListWriter::write_end_marker(runtime::Step step) {
-  files_.write(number_, kEndMarker, step);
-}
-
-void DialListWriter::close(runtime::Step step) { files_.close(number_, step); }
 
 }  // namespace formats

@@ -23,31 +23,36 @@ inline constexpr std::size_t kDialEntrySize = 174;
 inline constexpr std::size_t kDialEndMarkerSize = 45;
 inline constexpr std::size_t kDialNameMax = 42;
 inline constexpr std::size_t kDialNumberMax = 41;
+// A local number has exactly this many characters; a longer one is long
+// distance (class byte "2").
+inline constexpr std::size_t kLocalNumberLength = 8;
 
 // The first 129 bytes of an entry (lead byte to blank field). Names longer
 // than 42 and numbers longer than 41 bytes are the caller's to prevent.
 std::string dial_entry_body(char class_byte, std::string_view name, std::string_view number);
 
+// Writes a dial list: every entry with its trailer, the last one with the
+// end marker instead, or the end marker alone for an empty list. An entry is
+// held until the next one (or finish) shows whether it is the last.
 class DialListWriter {
  public:
-  DialListWriter(runtime::Files& files, int number) : files_(files), number_(number) {}
+  // Entries are written under `write_step`.
+  DialListWriter(runtime::Files& files, int number, runtime::Step write_step)
+      : files_(files), number_(number), write_step_(write_step) {}
 
   // Create the list for output, replacing an earlier file.
   void create(std::string_view dos_name, runtime::Step step);
-  // Write one entry; `last` ends it with the end marker, otherwise with the
-  // 45-space trailer.
-  void append_entry(char class_byte, std::string_view name, std::string_view number, bool last,
-                    runtime::Step step);
-  // The entry body alone; the caller then writes the trailer or the marker.
-  void write_entry_body(char class_byte, std::string_view name, std::string_view number,
-                        runtime::Step step);
-  void write_trailer(runtime::Step step);
-  void write_end_marker(runtime::Step step);
-  void close(runtime::Step step);
+  // Add one entry.
+  void add(char class_byte, std::string_view name, std::string_view number);
+  // Write the last entry with the end marker (the marker alone when no entry
+  // came) and close the list under `close_step`.
+  void finish(runtime::Step close_step);
 
  private:
   runtime::Files& files_;
   int number_;
+  runtime::Step write_step_;
+  std::string held_;  // the body of the entry added last, not yet written
 };
 
 }  // namespace formats

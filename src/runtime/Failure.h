@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include "runtime/Step.h"
 
@@ -39,17 +40,22 @@ enum class Code : int {
 
 class Failure : public std::exception {
  public:
-  Failure(Code code, Step step) : code_(code), step_(step) {}
+  Failure(Code code, Step step, std::string detail = {})
+      : code_(code), step_(step), detail_(std::move(detail)) {}
 
   Code code() const { return code_; }
   Step step() const { return step_; }
   int code_number() const { return static_cast<int>(code_); }
   int step_number() const { return static_cast<int>(step_); }
+  // What the failing step holds for the error handler to show (the typed
+  // list's number and name); empty for most steps.
+  const std::string& detail() const { return detail_; }
   const char* what() const noexcept override { return "teldrop failure"; }
 
  private:
   Code code_;
   Step step_;
+  std::string detail_;
 };
 
 // Thrown to end the program (exit screen, a tool that ends it, the break

@@ -2,9 +2,7 @@
 
 #include <system_error>
 
-#ifndef TELDROP_VERSION
-#define TELDROP_VERSION "0"
-#endif
+#include "shell/Version.h"
 
 namespace shell {
 
@@ -65,6 +63,6 @@ std::string help_text() {
          "See teldrop(1) for the screens, keys and file formats.\n";
 }
 
-std::string version_text() { return "teldrop Ver. 2.02Q (" TELDROP_VERSION ")\n"; }
+std::string version_text() { return std::string("teldrop Ver. 2.02Q (") + kVersion + ")\n"; }
 
 }  // namespace shell

@@ -126,7 +126,7 @@ Outcome handle_failure(tools::Context& ctx, const Failure& failure) {
 
   if (failure.step() == Step::tconv_read_record) {
     // The record's number, two spaces and its name as the converter holds them.
-    print_message(con, "Error in format of TYPED.LST see: " + ctx.typed_list_fields);
+    print_message(con, "Error in format of TYPED.LST see: " + failure.detail());
     return restart_prompt(con);
   }
   for (const Named& named : kNamed) {

@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "shell/Banner.h"
-
-#ifndef TELDROP_VERSION
-#define TELDROP_VERSION "0"
-#endif
+#include "shell/Version.h"
 
 namespace shell {
 
@@ -116,7 +113,7 @@ std::vector<Run> main_screen_row(int row) {
     return {blue_blanks(43), {bright_white, red, "Depress "}, {yellow + blinking, red, "NUMBER"},
             {bright_white, red, " for Desired Option. "}, blue_blanks(2)};
   if (row == 24) {
-    std::string line = "  Ver. 2.02Q  teldrop " TELDROP_VERSION " for Linux terminals";
+    std::string line = std::string("  Ver. 2.02Q  teldrop ") + kVersion + " for Linux terminals";
     line.resize(80, ' ');
     return {{yellow, magenta, line}};
   }

@@ -20,27 +20,50 @@ namespace {
 using namespace console;
 using namespace runtime;
 
+void harvest_then_end(tools::Context& ctx) {
+  tools::harvest::run(ctx);
+  exit_screen(ctx.con);
+}
+
+void end_program(tools::Context& ctx) { exit_screen(ctx.con); }
+
+// One option of the main menu: its key, what it runs, and how it goes on
+// after the error handler's flash for the end of data (the report only).
+struct MenuOption {
+  char key;
+  void (*run)(tools::Context&);
+  void (*after_end_of_data)(tools::Context&) = nullptr;
+};
+
+constexpr MenuOption kMenu[] = {
+    {'1', tools::dialgen::run},
+    {'2', harvest_then_end},
+    {'3', tools::convert::run_master},
+    {'4', tools::convert::run_typed},
+    {'5', tools::report::run, tools::report::finish},
+    {'6', end_program},
+};
+
+// Run `option`; a failure it does not go on after passes to the caller.
+void run_option(tools::Context& ctx, const MenuOption& option) {
+  try {
+    option.run(ctx);
+  } catch (const Failure& failure) {
+    if (option.after_end_of_data == nullptr || !recovers_in_place(failure)) throw;
+    handle_failure(ctx, failure);
+    option.after_end_of_data(ctx);
+  }
+}
+
 void key_loop(tools::Context& ctx) {
-  Console& con = ctx.con;
   for (;;) {
-    std::string key = con.wait_key();
-    if (key == "1") {
-      tools::dialgen::run(ctx);
-    } else if (key == "2") {
-      tools::harvest::run(ctx);
-      exit_screen(con);
-    } else if (key == "3") {
-      tools::convert::run_master(ctx);
-    } else if (key == "4") {
-      tools::convert::run_typed(ctx);
-    } else if (key == "6") {
-      exit_screen(con);
-    } else if (key == "5") {
-      tools::report::run(ctx);
-    } else {
-      continue;
+    const Key key = ctx.con.wait_key();
+    for (const MenuOption& option : kMenu) {
+      if (key != Key::of(option.key)) continue;
+      run_option(ctx, option);
+      draw_main_screen(ctx.con);
+      break;
     }
-    draw_main_screen(con);
   }
 }
 
@@ -56,9 +79,6 @@ void exit_screen(Console& con) {
 }
 
 int run_program(tools::Context& ctx) {
-  ctx.recover_in_place = [&ctx](const Failure& failure) {
-    return recovers_in_place(failure) && handle_failure(ctx, failure) == Outcome::report_end;
-  };
   // The drive is let go whenever the program waits for a key with no file
   // open, so a colleague is never kept waiting by a finished screen.
   ctx.con.set_key_wait_hook([&files = ctx.files] { files.release_if_idle(); });

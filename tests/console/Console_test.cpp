@@ -48,17 +48,17 @@ struct ConsoleTest : ::testing::Test {
   }
 };
 
-// The key poll returns "" with nothing waiting, one character for a key
-// with a character, NUL and the scan code for one without (F1: 0, 59).
+// The key poll returns nothing with nothing waiting, the character for a
+// key with a character, the scan code for one without (F1: 0, 59).
 TEST_F(ConsoleTest, KeyPollForms) {
-  EXPECT_EQ(con.key_poll(), "");
+  EXPECT_EQ(con.key_poll(), std::nullopt);
   term.press(HeadlessTerminal::f1);
   term.type("y");
   term.press(HeadlessTerminal::enter);
-  EXPECT_EQ(con.key_poll(), std::string("\0;", 2));
-  EXPECT_EQ(con.key_poll(), "y");
-  EXPECT_EQ(con.key_poll(), "\r");
-  EXPECT_EQ(con.key_poll(), "");
+  EXPECT_EQ(con.key_poll(), (Key{0, 59}));
+  EXPECT_EQ(con.key_poll(), Key::of('y'));
+  EXPECT_EQ(con.key_poll(), (Key{'\r', 28}));
+  EXPECT_EQ(con.key_poll(), std::nullopt);
   EXPECT_EQ(row(1), "") << "nothing is echoed";
 }
 
@@ -69,7 +69,7 @@ TEST_F(ConsoleTest, ScreenIsPresentedBeforeKeysAreRead) {
   EXPECT_TRUE(term.last_frame == con.screen());
   con.print("again");
   term.type("k");
-  EXPECT_EQ(con.wait_key(), "k");
+  EXPECT_EQ(con.wait_key(), Key::of('k'));
   EXPECT_TRUE(term.last_frame == con.screen());
   EXPECT_EQ(term.cursor_shown_at_wait, std::vector<bool>{false});
 }
@@ -246,8 +246,8 @@ TEST(ConsoleBreak, NextOutputEndsTheProgram) {
 TEST_F(ConsoleTest, KeyReadingIgnoresTheBreakRequest) {
   term.press_break();
   term.type("1y\r");
-  EXPECT_EQ(con.key_poll(), "1");
-  EXPECT_EQ(con.wait_key(), "y");
+  EXPECT_EQ(con.key_poll(), Key::of('1'));
+  EXPECT_EQ(con.wait_key(), Key::of('y'));
   con.request_break();
   con.set_colours(14, 1);
   con.place_cursor(2, 1);

@@ -16,18 +16,13 @@ constexpr std::string_view kFile = "TELDROP/FAXPHONE.LST";
 
 struct DialListTest : ::testing::Test {
   testkit::DriveFiles h;
-  DialListWriter writer{h.files, 1};
+  DialListWriter writer{h.files, 1, Step::dialgen_write_entry};
 
   // Write the given entries (class byte '1', name NAME unless given) and close.
   std::string write_list(std::initializer_list<std::pair<std::string, std::string>> entries) {
     writer.create(kList, Step::dialgen_create_list);
-    std::size_t k = 0;
-    for (const auto& [name, number] : entries) {
-      ++k;
-      writer.append_entry('1', name, number, k == entries.size(), Step::dialgen_write_entry);
-    }
-    if (entries.size() == 0) writer.write_end_marker(Step::dialgen_write_entry);
-    writer.close(Step::dialgen_close_list);
+    for (const auto& [name, number] : entries) writer.add('1', name, number);
+    writer.finish(Step::dialgen_close_list);
     return h.drive.read(kFile);
   }
 };
@@ -87,17 +82,11 @@ TEST_F(DialListTest, FortyTwoCharacterNameFillsTheField) {
   EXPECT_EQ(f.substr(45, 8), "5551234" + nuls(1));
 }
 
-// Body plus trailer or marker written piece by piece gives the same bytes
-// as whole entries.
-TEST_F(DialListTest, PiecewiseWritingMatchesWholeEntries) {
+// An entry body is the entry without its trailer; the class byte is its
+// second byte.
+TEST_F(DialListTest, EntryBodyIsTheEntryBeforeItsTrailer) {
   std::string whole = write_list({{"X", "12"}, {"Y", "34"}});
-  writer.create(kList, Step::mconv_create_list);
-  writer.write_entry_body('1', "X", "12", Step::mconv_write_entry);
-  writer.write_trailer(Step::mconv_write_entry);
-  writer.write_entry_body('1', "Y", "34", Step::mconv_write_entry);
-  writer.write_end_marker(Step::mconv_write_entry);
-  writer.close(Step::mconv_close);
-  EXPECT_EQ(h.drive.read(kFile), whole);
+  EXPECT_EQ(formats::dial_entry_body('1', "X", "12"), whole.substr(0, 129));
   EXPECT_EQ(formats::dial_entry_body('2', "X", "12"),
             whole.substr(0, 1) + "2" + whole.substr(2, 127));
 }
@@ -114,7 +103,7 @@ TEST_F(DialListTest, NoLineEndsAndEarlierFileReplaced) {
 // Creating the list where C:\TELDROP is missing fails with the caller's step.
 TEST(DialListCreate, MissingDirectoryFailsWithTheGivenStep) {
   testkit::DriveFiles h(false);
-  DialListWriter writer(h.files, 1);
+  DialListWriter writer(h.files, 1, Step::tconv_write_entry);
   try {
     writer.create(kList, Step::tconv_create_list);
     FAIL() << "no failure";

@@ -134,9 +134,9 @@ TEST(ErrorHandlerGeneral, EightyCharacterMessagePutsThePromptOnRow5) {
 // holds them.
 TEST(ErrorHandlerGeneral, TypedListFormatMessageShowsTheFields) {
   testkit::Harness h;
-  h.ctx.typed_list_fields = "476-0200  Jones";
   h.terminal.type("Y");
-  shell::handle_failure(h.ctx, Failure(Code::input_past_end, Step::tconv_read_record));
+  shell::handle_failure(h.ctx,
+                        Failure(Code::input_past_end, Step::tconv_read_record, "476-0200  Jones"));
   EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
 }
 

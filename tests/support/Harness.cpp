@@ -19,11 +19,10 @@ std::tm fixed_time() {
 
 Harness::Harness(bool with_directories)
     : drive(with_directories),
-      con(terminal, console::Console::Options{.sound_tones_in_real_time = false}),
+      con(terminal, console::Console::Options{.sound_tones_in_real_time = false},
+          console::Clocks{.wall = fixed_time}),
       files(runtime::DriveMap(drive.root()), formats::drive_safeguards()),
-      ctx{con, files} {
-  ctx.clock = fixed_time;
-}
+      ctx{con, files} {}
 
 std::string Harness::row(int r) const {
   std::string s = con.screen().row_text(r);

@@ -1,6 +1,14 @@
 #include "tools/convert/Closing.h"
 
+#include <string>
+
 namespace tools::convert {
+
+void show_working(console::Console& con, std::string_view number, std::size_t blanks) {
+  con.place_cursor(10, 1);
+  con.print(std::string("........ WORKING .........").append(number).append(blanks, ' '));
+  con.line_end();
+}
 
 void show_list_done(console::Console& con) {
   con.line_end();

@@ -10,8 +10,6 @@
 //  - The class byte of every entry written is remembered in the context, so
 //    a later FAX # shorter than 8 characters (in either converter) repeats it.
 #include "tools/convert/MasterListConverter.h"
-#include "formats/Paths.h"
-#include "tools/convert/Closing.h"
 
 #include <array>
 #include <optional>
@@ -19,6 +17,8 @@
 #include <string_view>
 
 #include "formats/DialList.h"
+#include "formats/Paths.h"
+#include "tools/convert/Closing.h"
 
 namespace tools::convert {
 
@@ -27,12 +27,14 @@ namespace {
 using runtime::Mode;
 using runtime::Step;
 
-constexpr std::string_view kMasterFile = formats::kMasterFile;
-constexpr std::string_view kWorkFile = formats::kWorkZFile;
-constexpr std::string_view kListFile = formats::kDialListFile;
+// File numbers: MASTER.FIL, then WORKZ.FIL, is read as 1; WORKZ.FIL, then
+// FAXPHONE.LST, is written as 2.
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
 
 constexpr std::size_t kMaxNumber = 20;  // longer FAX # fields keep their last 20
-constexpr std::size_t kLocalNumberLength = 8;
+// Blanks after the number on the WORKING line.
+constexpr std::size_t kWorkingBlanks = 9;
 
 // Master record fields by position (FAX #, DATE, TIME, BAUD, FAX ID,
 // CONNECT, STATUS, NAME, AD(s)).
@@ -47,18 +49,18 @@ std::string_view duplicate_key(std::string_view line) {
   return line.substr(0, line.find(','));
 }
 
-// Copy MASTER.FIL (file 1) to WORKZ.FIL (file 2), dropping every line whose
-// key equals the key of the line held before it.
+// Copy MASTER.FIL to WORKZ.FIL, dropping every line whose key equals the
+// key of the line held before it.
 void remove_duplicates(runtime::Files& files) {
-  std::string pending = files.read_line(1, Step::mconv_read_first_line);
+  std::string pending = files.read_line(kInput, Step::mconv_read_first_line);
   std::optional<std::string> last_written_key;
   auto write_pending = [&] {
-    files.write(2, pending, Step::mconv_write_workz);
-    files.write_line_end(2, Step::mconv_write_workz);
+    files.write(kOutput, pending, Step::mconv_write_workz);
+    files.write_line_end(kOutput, Step::mconv_write_workz);
     last_written_key = std::string(duplicate_key(pending));
   };
-  while (!files.at_end(1, Step::mconv_read_line)) {
-    std::string line = files.read_line(1, Step::mconv_read_line);
+  while (!files.at_end(kInput, Step::mconv_read_line)) {
+    std::string line = files.read_line(kInput, Step::mconv_read_line);
     if (duplicate_key(line) == duplicate_key(pending)) continue;
     write_pending();
     pending = std::move(line);
@@ -79,39 +81,26 @@ std::string entry_name(const std::array<std::string, kFields>& record) {
 // exactly 8 characters; a shorter one repeats the class written last, or
 // gets "1" when none has been written since the program started.
 char class_byte(std::string_view fax_number, char remembered) {
-  if (fax_number.size() > kLocalNumberLength) return '2';
-  if (fax_number.size() == kLocalNumberLength) return '1';
+  if (fax_number.size() > formats::kLocalNumberLength) return '2';
+  if (fax_number.size() == formats::kLocalNumberLength) return '1';
   return remembered != '\0' ? remembered : '1';
 }
 
-// Show the record being converted on row 10, wiping the tail of a longer
-// number shown before.
-void show_working(console::Console& con, std::string_view fax_number) {
-  con.place_cursor(10, 1);
-  con.print(std::string("........ WORKING .........").append(fax_number).append("         "));
-  con.line_end();
-}
-
-// Write one dial list entry per record of WORKZ.FIL (file 1) to the list
-// (file 2), then the end marker.
+// Add one dial list entry per record of WORKZ.FIL to the list.
 void write_entries(Context& ctx, formats::DialListWriter& list) {
   runtime::Files& files = ctx.files;
-  while (!files.at_end(1, Step::mconv_read_record)) {
+  while (!files.at_end(kInput, Step::mconv_read_record)) {
     std::array<std::string, kFields> record;
-    for (std::string& field : record) field = files.read_field(1, Step::mconv_read_record);
+    for (std::string& field : record) field = files.read_field(kInput, Step::mconv_read_record);
     const std::string& fax_number = record[kFaxNumber];
-    show_working(ctx.con, fax_number);
+    show_working(ctx.con, fax_number, kWorkingBlanks);
 
     const char cls = class_byte(fax_number, ctx.remembered_class);
     std::string_view number = fax_number;
     if (number.size() > kMaxNumber) number = number.substr(number.size() - kMaxNumber);
-    list.write_entry_body(cls, entry_name(record), number, Step::mconv_write_entry);
+    list.add(cls, entry_name(record), number);
     ctx.remembered_class = cls;
-
-    if (files.at_end(1, Step::mconv_read_record)) break;
-    list.write_trailer(Step::mconv_write_entry);
   }
-  list.write_end_marker(Step::mconv_write_entry);
 }
 
 }  // namespace
@@ -120,26 +109,26 @@ void run_master(Context& ctx) {
   console::Console& con = ctx.con;
   runtime::Files& files = ctx.files;
 
-  files.open(1, kMasterFile, Mode::input, Step::mconv_open_master);
+  files.open(kInput, formats::kMasterFile, Mode::input, Step::mconv_open_master);
   set_normal_colours(con);
   con.clear();
-  files.open(2, kWorkFile, Mode::output, Step::mconv_create_workz);
+  files.open(kOutput, formats::kWorkZFile, Mode::output, Step::mconv_create_workz);
   con.line_end();
   con.print_line(".....Deleting Duplicates!.......");
 
   remove_duplicates(files);
-  files.close(1, Step::mconv_close);
-  files.close(2, Step::mconv_close);
+  files.close(kInput, Step::mconv_close);
+  files.close(kOutput, Step::mconv_close);
   con.line_end();
   con.print_line(".....Finished deleting duplicates!.......");
 
-  files.open(1, kWorkFile, Mode::input, Step::mconv_open_workz);
-  formats::DialListWriter list(files, 2);
-  list.create(kListFile, Step::mconv_create_list);
+  files.open(kInput, formats::kWorkZFile, Mode::input, Step::mconv_open_workz);
+  formats::DialListWriter list(files, kOutput, Step::mconv_write_entry);
+  list.create(formats::kDialListFile, Step::mconv_create_list);
   write_entries(ctx, list);
-  files.close(1, Step::mconv_close);
-  list.close(Step::mconv_close);
-  files.remove(kWorkFile, Step::mconv_delete_workz);
+  files.close(kInput, Step::mconv_close);
+  list.finish(Step::mconv_close);
+  files.remove(formats::kWorkZFile, Step::mconv_delete_workz);
 
   show_list_done(con);
 }

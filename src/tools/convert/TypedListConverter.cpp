@@ -6,19 +6,19 @@
 //    or a space; spaces become dashes. Anything else is a format stop, which
 //    ends the program and leaves FAXPHONE.LST as it was before the run (the
 //    file layer replaces it only when the list is closed complete).
-//  - ctx.typed_list_fields always holds the number and name as this
-//    converter holds them (two spaces between), so a failing field read is
-//    reported with the values it did not reach still from the record before.
+//  - A record that cannot be read fails with the number and the name as the
+//    converter holds them (two spaces between) in the failure's detail: the
+//    values the read did not reach are still those of the record before.
 //  - The class byte of every entry written is remembered in the context for
 //    the master list converter.
 #include "tools/convert/TypedListConverter.h"
-#include "formats/Paths.h"
-#include "tools/convert/Closing.h"
 
 #include <string>
 #include <string_view>
 
 #include "formats/DialList.h"
+#include "formats/Paths.h"
+#include "tools/convert/Closing.h"
 
 namespace tools::convert {
 
@@ -27,11 +27,13 @@ namespace {
 using runtime::Mode;
 using runtime::Step;
 
-constexpr std::string_view kTypedFile = formats::kTypedListFile;
-constexpr std::string_view kListFile = formats::kDialListFile;
+// File numbers.
+constexpr int kTyped = 1;
+constexpr int kList = 2;
 
-constexpr std::size_t kLocalNumberLength = 8;
 constexpr std::size_t kNameMax = 41;
+// Blanks after the number on the WORKING line.
+constexpr std::size_t kWorkingBlanks = 10;
 
 // Ask whether TYPED.LST is in place: Y goes on, E ends the program at once.
 void confirm_typed_list(console::Console& con) {
@@ -39,11 +41,7 @@ void confirm_typed_list(console::Console& con) {
   con.print_line("Typed phone list file TYPED.LST must be in TELDROP Directory!");
   con.line_end();
   con.print_line("If file is there, then press 'Y' to continue, otherwise press 'E' to exit.");
-  for (;;) {
-    const std::string key = con.wait_key();
-    if (key == "Y" || key == "y") return;
-    if (key == "E" || key == "e") throw runtime::ProgramEnd{runtime::exit_status::normal};
-  }
+  if (con.wait_for_one_of("YE") == 'E') throw runtime::ProgramEnd{runtime::exit_status::normal};
 }
 
 // Turn spaces into dashes from the left; false at the first character that
@@ -68,13 +66,6 @@ bool dash_and_check(std::string& number) {
   throw runtime::ProgramEnd{runtime::exit_status::format_stop};
 }
 
-// Show the record being converted on row 10.
-void show_working(console::Console& con, std::string_view number) {
-  con.place_cursor(10, 1);
-  con.print(std::string("........ WORKING .........").append(number).append("          "));
-  con.line_end();
-}
-
 }  // namespace
 
 void run_typed(Context& ctx) {
@@ -85,42 +76,37 @@ void run_typed(Context& ctx) {
   con.clear();
   confirm_typed_list(con);
 
-  files.open(1, kTypedFile, Mode::input, Step::tconv_open_typed);
-  formats::DialListWriter list(files, 2);
-  list.create(kListFile, Step::tconv_create_list);
+  files.open(kTyped, formats::kTypedListFile, Mode::input, Step::tconv_open_typed);
+  formats::DialListWriter list(files, kList, Step::tconv_write_entry);
+  list.create(formats::kDialListFile, Step::tconv_create_list);
 
   std::string number;
   std::string name;
-  auto expose = [&] { ctx.typed_list_fields = number + "  " + name; };
-  expose();
-  while (!files.at_end(1, Step::tconv_read_record)) {
-    number = files.read_field(1, Step::tconv_read_record);
-    expose();
-    name = files.read_field(1, Step::tconv_read_record);
-    expose();
+  try {
+    while (!files.at_end(kTyped, Step::tconv_read_record)) {
+      number = files.read_field(kTyped, Step::tconv_read_record);
+      name = files.read_field(kTyped, Step::tconv_read_record);
 
-    show_working(con, number);
-    if (name.empty()) name = "NAME";
-    // The fill count (41 minus the length) must not go negative: a number
-    // longer than the number field is refused like a short one.
-    if (number.size() < kLocalNumberLength || number.size() > formats::kDialNumberMax) {
-      format_stop(ctx, number);
+      show_working(con, number, kWorkingBlanks);
+      if (name.empty()) name = "NAME";
+      // The fill count (41 minus the length) must not go negative: a number
+      // longer than the number field is refused like a short one.
+      if (number.size() < formats::kLocalNumberLength || number.size() > formats::kDialNumberMax) {
+        format_stop(ctx, number);
+      }
+      if (name.size() > kNameMax) name.resize(kNameMax);
+      if (!dash_and_check(number)) format_stop(ctx, number);
+
+      const char cls = number.size() > formats::kLocalNumberLength ? '2' : '1';
+      list.add(cls, name, number);
+      ctx.remembered_class = cls;
     }
-    if (name.size() > kNameMax) name.resize(kNameMax);
-    const bool good = dash_and_check(number);
-    expose();
-    if (!good) format_stop(ctx, number);
-
-    const char cls = number.size() > kLocalNumberLength ? '2' : '1';
-    list.write_entry_body(cls, name, number, Step::tconv_write_entry);
-    ctx.remembered_class = cls;
-
-    if (files.at_end(1, Step::tconv_read_record)) break;
-    list.write_trailer(Step::tconv_write_entry);
+  } catch (const runtime::Failure& failure) {
+    if (failure.step() != Step::tconv_read_record) throw;
+    throw runtime::Failure(failure.code(), failure.step(), number + "  " + name);
   }
-  list.write_end_marker(Step::tconv_write_entry);
-  files.close(1, Step::tconv_close);
-  list.close(Step::tconv_close);
+  list.finish(Step::tconv_close);
+  files.close(kTyped, Step::tconv_close);
 
   show_list_done(con);
 }

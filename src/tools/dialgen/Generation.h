@@ -15,7 +15,6 @@
 namespace tools::dialgen {
 
 // The list the generator writes.
-inline constexpr std::string_view kListName = formats::kDialListFile;
 
 // Number of entries: (last - start) / increment, rounded down, plus 1.
 std::int32_t entry_count(const Answers& answers);

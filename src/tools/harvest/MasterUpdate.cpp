@@ -21,11 +21,7 @@ constexpr std::string_view kQuestion =
     "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)";
 
 MasterChoice ask_choice(console::Console& con) {
-  for (;;) {
-    const std::string key = con.wait_key();
-    if (key == "Y" || key == "y") return MasterChoice::start_new;
-    if (key == "N" || key == "n") return MasterChoice::add_to_old;
-  }
+  return con.wait_for_one_of("YN") == 'Y' ? MasterChoice::start_new : MasterChoice::add_to_old;
 }
 
 void count_up(std::int32_t& count) {

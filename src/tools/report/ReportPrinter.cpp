@@ -5,10 +5,11 @@
 // record numbers are 32-bit, so a master file of any realistic length is
 // printed without an overflow.
 //
-// It checks nothing itself: every failure passes to the error handler, with
-// one exception. When reading a record runs out of data at the end of
-// MASTER.FIL (an incomplete last record, an empty last line), the handler
-// recovers in place and the report goes on at its normal end.
+// It checks nothing itself: every failure passes to the error handler. When
+// reading a record runs out of data at the end of MASTER.FIL (an incomplete
+// last record, an empty last line), the handler shows its flash and the
+// shell goes on with finish(), the report's normal end, on the files as
+// they stand.
 #include "tools/report/ReportPrinter.h"
 #include "formats/Paths.h"
 
@@ -43,18 +44,6 @@ bool master_at_end(Context& ctx) {
   return ctx.files.at_end(kMasterFile, Step::report_read_record);
 }
 
-// Read the next nine fields into `record`. False when the read ran out of
-// data and the error handler turned that into the report's normal end.
-bool read_record(Context& ctx, formats::MasterRecord& record) {
-  try {
-    record = formats::read_master_record(ctx.files, kMasterFile, Step::report_read_record);
-    return true;
-  } catch (const runtime::Failure& failure) {
-    if (failure.step() != Step::report_read_record || !ctx.recover_in_place(failure)) throw;
-    return false;
-  }
-}
-
 // Pages of up to six record blocks until MASTER.FIL is at its end.
 void write_pages(Context& ctx) {
   std::int32_t page = 0;
@@ -64,11 +53,11 @@ void write_pages(Context& ctx) {
   while (!master_at_end(ctx)) {
     raise(page);
     text.clear();
-    append_page_header(text, page, ctx.clock());
+    append_page_header(text, page, ctx.con.local_time());
     ctx.files.write(kReportFile, text, Step::report_write);
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       raise(record);
-      if (!read_record(ctx, fields)) return;
+      fields = formats::read_master_record(ctx.files, kMasterFile, Step::report_read_record);
       text.clear();
       append_record_block(text, record, fields);
       const bool done = master_at_end(ctx);
@@ -91,6 +80,11 @@ void run(Context& ctx) {
   ctx.files.open(kMasterFile, kMasterName, runtime::Mode::input, Step::report_open_master);
   ctx.files.open(kReportFile, kReportName, runtime::Mode::output, Step::report_create_report);
   write_pages(ctx);
+  finish(ctx);
+}
+
+void finish(Context& ctx) {
+  console::Console& con = ctx.con;
   ctx.files.close(kMasterFile, Step::report_close);
   ctx.files.close(kReportFile, Step::report_close);
 

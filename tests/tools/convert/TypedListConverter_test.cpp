@@ -197,7 +197,7 @@ TEST(TypedListConverter, UnreadableRecordShowsFieldsAsHeld) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->step(), Step::tconv_read_record);
     EXPECT_EQ(f->code(), Code::input_past_end);
-    EXPECT_EQ(h.ctx.typed_list_fields, c.fields);
+    EXPECT_EQ(f->detail(), c.fields);
     EXPECT_TRUE(h.files.is_open(1));
     h.files.close_all();
     EXPECT_FALSE(h.drive.exists("TELDROP/FAXPHONE.LST"));

@@ -77,14 +77,13 @@ TEST_F(ReportTest, ScreenAfterTheEndOfDataCase) {
   EXPECT_EQ(h.terminal.keys_left(), 0u);
 }
 
-// When the handler declines, the read failure leaves the report; no
+// Without the shell going on, the read failure leaves the report; no
 // REPORT.TXT is put in place and the closing lines never appear.
 TEST_F(ReportTest, DeclinedRecoveryPassesTheFailureOn) {
   recover = false;
   write_master(master_of(2) + "5559,03 07 91\r\n");
-  h.terminal.type("Y");
   try {
-    tools::report::run(h.ctx);
+    run();
     FAIL() << "the report ended normally";
   } catch (const runtime::Failure& failure) {
     EXPECT_EQ(failure.code(), Code::input_past_end);

@@ -97,31 +97,34 @@ inline std::string report_of(int count) {
   return text;
 }
 
-// A harness whose in-place recovery records each call and, when it
-// recovers, does to the screen what the error handler does: red screen,
-// two beeps, normal colours, clear.
+// A harness that does what the shell does when the report stops at the end
+// of MASTER.FIL's data: it records the failure, shows the error handler's
+// flash (red screen, two beeps, normal colours, clear) and goes on with the
+// report's normal end. With `recover` false the failure passes on.
 class ReportTest : public ::testing::Test {
  protected:
-  ReportTest() {
-    h.ctx.recover_in_place = [this](const runtime::Failure& failure) {
-      recoveries.emplace_back(failure.code(), failure.step());
-      if (!recover) return false;
-      h.con.set_colours(console::yellow, console::red, console::magenta);
-      h.con.clear();
-      h.con.beep();
-      h.con.beep();
-      tools::set_normal_colours(h.con);
-      h.con.clear();
-      return true;
-    };
-  }
 
   void write_master(std::string_view bytes) { h.drive.write("TELDROP/MASTER.FIL", bytes); }
   std::string report() const { return h.drive.read("TELDROP/REPORT.TXT"); }
   // Run the report, answering the closing prompt with `keys`.
   void run(std::string_view keys = "Y") {
     h.terminal.type(keys);
-    tools::report::run(h.ctx);
+    try {
+      tools::report::run(h.ctx);
+    } catch (const runtime::Failure& failure) {
+      const bool end_of_data = failure.step() == runtime::Step::report_read_record &&
+                               failure.code() == runtime::Code::input_past_end;
+      if (!end_of_data) throw;
+      recoveries.emplace_back(failure.code(), failure.step());
+      if (!recover) throw;
+      h.con.set_colours(console::yellow, console::red, console::magenta);
+      h.con.clear();
+      h.con.beep();
+      h.con.beep();
+      tools::set_normal_colours(h.con);
+      h.con.clear();
+      tools::report::finish(h.ctx);
+    }
   }
 
   testkit::Harness h;

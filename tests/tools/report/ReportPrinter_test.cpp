@@ -58,13 +58,13 @@ TEST_F(ReportTest, SeventhRecordOpensPageTwo) {
 // The clock is read again for every page header.
 TEST_F(ReportTest, EveryPageHeaderReadsTheClock) {
   int calls = 0;
-  h.ctx.clock = [&calls] {
+  h.con.set_clocks({.wall = [&calls] {
     std::tm t = testkit::fixed_time();
     t.tm_mday += calls;  // a new day and second on every read
     t.tm_sec += calls;
     ++calls;
     return t;
-  };
+  }});
   write_master(master_of(13));
   run();
   const std::string text = report();
