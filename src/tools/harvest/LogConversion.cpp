@@ -20,7 +20,8 @@
 #include <array>
 #include <cstring>
 
-#include "tools/harvest/Paths.h"
+#include "formats/Paths.h"
+#include "tools/harvest/FileNumbers.h"
 #include "tools/harvest/Spinner.h"
 
 namespace tools::harvest {
@@ -59,13 +60,13 @@ void show_progress(console::Console& con, int row, std::int64_t steps) {
 // WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
 // CR LF (a last line without a line end gets one).
 void blank_long_lines(runtime::Files& files) {
-  files.open_read_only(kFile1, kWorkCName, Step::harvest_open_workc);
-  files.open(kFile2, kWorkYName, Mode::output, Step::harvest_create_worky);
+  files.open_read_only(kInput, formats::kWorkCFile, Step::harvest_open_workc);
+  files.open(kOutput, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
   std::string out;        // finished lines, then the line being taken
   std::size_t line = 0;   // where the line being taken starts in `out`
   bool after_cr = false;  // LFs after a CR are consumed, even across blocks
   for (;;) {
-    const std::string block = files.read_bytes(kFile1, kBlock, Step::harvest_read_workc);
+    const std::string block = files.read_bytes(kInput, kBlock, Step::harvest_read_workc);
     if (block.empty()) break;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -88,7 +89,7 @@ void blank_long_lines(runtime::Files& files) {
       }
     }
     if (line >= kBlock) {
-      files.write(kFile2, std::string_view(out).substr(0, line), Step::harvest_write_worky);
+      files.write(kOutput, std::string_view(out).substr(0, line), Step::harvest_write_worky);
       out.erase(0, line);
       line = 0;
     }
@@ -97,9 +98,9 @@ void blank_long_lines(runtime::Files& files) {
     blank_long_line(out.data() + line, out.size() - line);
     out.append("\r\n");
   }
-  if (!out.empty()) files.write(kFile2, out, Step::harvest_write_worky);
-  files.close(kFile1, Step::harvest_close_conversion);
-  files.close(kFile2, Step::harvest_close_conversion);
+  if (!out.empty()) files.write(kOutput, out, Step::harvest_write_worky);
+  files.close(kInput, Step::harvest_close_conversion);
+  files.close(kOutput, Step::harvest_close_conversion);
 }
 
 }  // namespace
@@ -169,9 +170,9 @@ void convert_log(Context& ctx) {
   runtime::Files& files = ctx.files;
   set_normal_colours(con);
   con.clear();
-  files.open_read_only(kFile1, kLogName, Step::harvest_open_log);
-  files.open(kFile2, kWorkCName, Mode::output, Step::harvest_create_workc);
-  const std::int64_t length = files.length(kFile1, Step::harvest_log_length);
+  files.open_read_only(kInput, formats::kSendLogFile, Step::harvest_open_log);
+  files.open(kOutput, formats::kWorkCFile, Mode::output, Step::harvest_create_workc);
+  const std::int64_t length = files.length(kInput, Step::harvest_log_length);
   con.line_end();
   const int progress_row = con.cursor_row();
 
@@ -181,30 +182,30 @@ void convert_log(Context& ctx) {
   while (position < length) {
     const auto want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), length - position));
-    const std::string block = files.read_bytes(kFile1, want, Step::harvest_read_log);
+    const std::string block = files.read_bytes(kInput, want, Step::harvest_read_log);
     if (block.empty()) break;  // the log shrank while it was read: it ends here
     position += static_cast<std::int64_t>(block.size());
     out.clear();
     converter.feed(block, out);
     if (position >= length) converter.finish(out);
-    files.write(kFile2, out, Step::harvest_write_workc);
+    files.write(kOutput, out, Step::harvest_write_workc);
     if (converter.steps() > 0) show_progress(con, progress_row, converter.steps());
   }
   out.clear();
   converter.finish(out);
   if (!out.empty()) {
-    files.write(kFile2, out, Step::harvest_write_workc);
+    files.write(kOutput, out, Step::harvest_write_workc);
     show_progress(con, progress_row, converter.steps());
   }
 
   con.place_cursor(progress_row, 1);
   con.print(kConverted);
   con.line_end();
-  files.close(kFile1, Step::harvest_close_conversion);
-  files.close(kFile2, Step::harvest_close_conversion);
+  files.close(kInput, Step::harvest_close_conversion);
+  files.close(kOutput, Step::harvest_close_conversion);
 
   blank_long_lines(files);
-  files.remove(kWorkCName, Step::harvest_delete_workc);
+  files.remove(formats::kWorkCFile, Step::harvest_delete_workc);
   con.line_end();
   con.print_line("END OF CONVERTING FILE!");
 }

@@ -8,7 +8,8 @@
 #include <limits>
 
 #include "formats/MasterRecord.h"
-#include "tools/harvest/Paths.h"
+#include "formats/Paths.h"
+#include "tools/harvest/FileNumbers.h"
 
 namespace tools::harvest {
 
@@ -50,7 +51,7 @@ UpdateResult update_master(Context& ctx) {
   runtime::Files& files = ctx.files;
   UpdateResult result;
 
-  files.open(kFile1, kWorkYName, Mode::input, Step::update_open_worky);
+  files.open(kInput, formats::kWorkYFile, Mode::input, Step::update_open_worky);
   con.beep();
   con.line_end();
   con.print_line(kQuestion);
@@ -59,7 +60,7 @@ UpdateResult update_master(Context& ctx) {
   // opened for appending; it is not changed here (a missing one stays
   // missing until the sort writes it). Adding to a missing master is
   // starting a new one.
-  if (!files.probe_write(kMasterName, Step::update_open_master)) {
+  if (!files.probe_write(formats::kMasterFile, Step::update_open_master)) {
     result.choice = MasterChoice::start_new;
   }
 
@@ -70,10 +71,10 @@ UpdateResult update_master(Context& ctx) {
   con.print_line("Setting-up for log stripping.");
 
   RepeatRule repeat;
-  while (!files.at_end(kFile1, Step::update_read_record)) {
+  while (!files.at_end(kInput, Step::update_read_record)) {
     count_up(result.read);
     const formats::SendRecord record =
-        formats::read_send_record(files, kFile1, Step::update_read_record);
+        formats::read_send_record(files, kInput, Step::update_read_record);
     const std::string fax = formats::normalise_fax_number(record.fax_number());
     if (!(formats::baud_value(record) > 0)) {
       con.print("......Looking at....");
@@ -96,8 +97,8 @@ UpdateResult update_master(Context& ctx) {
   con.print("....... COMPLETED!!!!.........");
   print_counts(con, result.found, result.read);
   con.line_end();
-  files.close(kFile1, Step::update_close);
-  files.remove(kWorkYName, Step::update_delete_worky);
+  files.close(kInput, Step::update_close);
+  files.remove(formats::kWorkYFile, Step::update_delete_worky);
   return result;
 }
 

@@ -11,13 +11,13 @@
 // shell goes on with finish(), the report's normal end, on the files as
 // they stand.
 #include "tools/report/ReportPrinter.h"
-#include "formats/Paths.h"
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "formats/Paths.h"
 #include "tools/report/ReportLayout.h"
 
 namespace tools::report {
@@ -26,10 +26,9 @@ namespace {
 
 using runtime::Step;
 
-constexpr std::string_view kMasterName = formats::kMasterFile;
-constexpr std::string_view kReportName = formats::kReportFile;
-constexpr int kMasterFile = 1;
-constexpr int kReportFile = 2;
+// File numbers: MASTER.FIL is read as 1, REPORT.TXT written as 2.
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
 
 // Raise a page or record number by one; past the 32-bit range: overflow.
 void raise(std::int32_t& counter) {
@@ -41,7 +40,7 @@ void raise(std::int32_t& counter) {
 
 // True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
 bool master_at_end(Context& ctx) {
-  return ctx.files.at_end(kMasterFile, Step::report_read_record);
+  return ctx.files.at_end(kInput, Step::report_read_record);
 }
 
 // Pages of up to six record blocks until MASTER.FIL is at its end.
@@ -54,15 +53,15 @@ void write_pages(Context& ctx) {
     raise(page);
     text.clear();
     append_page_header(text, page, ctx.con.local_time());
-    ctx.files.write(kReportFile, text, Step::report_write);
+    ctx.files.write(kOutput, text, Step::report_write);
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       raise(record);
-      fields = formats::read_master_record(ctx.files, kMasterFile, Step::report_read_record);
+      fields = formats::read_master_record(ctx.files, kInput, Step::report_read_record);
       text.clear();
       append_record_block(text, record, fields);
       const bool done = master_at_end(ctx);
       if (!done && on_page == kRecordsPerPage) append_page_break(text);
-      ctx.files.write(kReportFile, text, Step::report_write);
+      ctx.files.write(kOutput, text, Step::report_write);
       if (done) return;
     }
   }
@@ -77,16 +76,16 @@ void run(Context& ctx) {
   con.line_end();
   con.print_line("Writing report file C:\\TELDROP\\REPORT.TXT.");
 
-  ctx.files.open(kMasterFile, kMasterName, runtime::Mode::input, Step::report_open_master);
-  ctx.files.open(kReportFile, kReportName, runtime::Mode::output, Step::report_create_report);
+  ctx.files.open(kInput, formats::kMasterFile, runtime::Mode::input, Step::report_open_master);
+  ctx.files.open(kOutput, formats::kReportFile, runtime::Mode::output, Step::report_create_report);
   write_pages(ctx);
   finish(ctx);
 }
 
 void finish(Context& ctx) {
   console::Console& con = ctx.con;
-  ctx.files.close(kMasterFile, Step::report_close);
-  ctx.files.close(kReportFile, Step::report_close);
+  ctx.files.close(kInput, Step::report_close);
+  ctx.files.close(kOutput, Step::report_close);
 
   con.line_end();
   con.print_line("......Report Done!......");
