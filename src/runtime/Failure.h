@@ -63,6 +63,7 @@ class Failure : public std::exception {
 // terminal and exits with `status`.
 struct ProgramEnd {
   int status = 0;
+  std::string message{};  // what the screen said last, for a front end without one
 };
 
 // Exit statuses of the program.
@@ -71,6 +72,7 @@ inline constexpr int normal = 0;          // exit screen, harvest end, E at the 
 inline constexpr int failure = 1;         // ended by the error handler
 inline constexpr int usage = 2;           // bad command line
 inline constexpr int format_stop = 3;     // typed list converter refused a number
+inline constexpr int drive_busy = 75;     // a command found the drive busy with --no-wait (EX_TEMPFAIL)
 inline constexpr int signal_base = 128;   // 128 + signal number (Ctrl-C break request: 130)
 }  // namespace exit_status
 

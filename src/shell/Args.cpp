@@ -6,6 +6,65 @@
 
 namespace shell {
 
+namespace {
+
+constexpr const char* kCommands[] = {"dial", "harvest", "convert-master", "convert-typed",
+                                     "report"};
+
+bool is_command(const std::string& word) {
+  for (const char* c : kCommands) {
+    if (word == c) return true;
+  }
+  return false;
+}
+
+// An operand typed as an answer must not hold what line input would take as
+// a key of its own (Enter, Backspace, Esc, ...).
+bool typable(const std::string& operand) {
+  for (const char c : operand) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) return false;
+  }
+  return operand.size() <= 255;
+}
+
+// The words after the command word: its options and operands.
+void parse_command(Args& args, const std::vector<std::string>& argv, std::size_t i) {
+  bool append = false;
+  for (; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--quiet") {
+      args.quiet = true;
+    } else if (a == "--no-wait") {
+      args.no_wait = true;
+    } else if (args.command == "harvest" && a == "--append") {
+      append = true;
+    } else if (args.command == "harvest" && a == "--new") {
+      args.start_new = true;
+    } else if (a.size() > 1 && a[0] == '-' && args.command != "dial") {
+      args.error = "unrecognized option '" + a + "' for '" + args.command + "'";
+      return;
+    } else {
+      args.operands.push_back(a);
+    }
+  }
+  if (args.command == "harvest" && append == args.start_new) {
+    args.error = "'harvest' needs one of --append and --new";
+  } else if (args.command == "dial" && (args.operands.size() < 3 || args.operands.size() > 4)) {
+    args.error = "'dial' needs PREFIX FIRST LAST [STEP]";
+  } else if (args.command != "dial" && !args.operands.empty()) {
+    args.error = "'" + args.command + "' takes no operand '" + args.operands.front() + "'";
+  }
+  for (const std::string& operand : args.operands) {
+    if (args.error.empty() && !typable(operand)) {
+      args.error = "the answer '" + operand + "' holds a control character";
+    }
+  }
+  if (args.command == "dial" && args.operands.size() == 3) args.operands.push_back("1");
+}
+
+}  // namespace
+
 Args parse_args(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
   Args args;
   args.drive = cwd;
@@ -32,6 +91,10 @@ Args parse_args(const std::vector<std::string>& argv, const std::filesystem::pat
         return args;
       }
       args.drive = std::filesystem::absolute(dir, ec);
+    } else if (is_command(a)) {
+      args.command = a;
+      parse_command(args, argv, i + 1);
+      return args;
     } else {
       args.error = "unrecognized argument '" + a + "'";
       return args;
@@ -40,11 +103,24 @@ Args parse_args(const std::vector<std::string>& argv, const std::filesystem::pat
   return args;
 }
 
+std::string usage_text() {
+  return "Usage: teldrop [--drive DIR]                                the menu\n"
+         "       teldrop [--drive DIR] dial PREFIX FIRST LAST [STEP]  [OPTIONS]\n"
+         "       teldrop [--drive DIR] harvest --append|--new         [OPTIONS]\n"
+         "       teldrop [--drive DIR] convert-master|convert-typed|report [OPTIONS]\n";
+}
+
 std::string help_text() {
-  return "Usage: teldrop [--drive DIR]\n"
+  return usage_text() +
          "Fax broadcast helper for an 80x25 colour terminal: makes dial lists (FAXPHONE.LST)\n"
          "for the fax-sending program, harvests its send log into a sorted master file of\n"
          "numbers reached (MASTER.FIL), and writes a paginated report (REPORT.TXT).\n"
+         "\n"
+         "Commands run one menu option without the screen, for scripts and scheduled jobs,\n"
+         "writing the same files: dial (option 1, STEP 1 unless given), harvest (option 2,\n"
+         "--append adds to MASTER.FIL, --new starts it anew), convert-master (3),\n"
+         "convert-typed (4), report (5). OPTIONS: --quiet (nothing on stdout on success),\n"
+         "--no-wait (end with status 75 when another teldrop holds the drive).\n"
          "\n"
          "Options:\n"
          "  --drive DIR    use DIR as drive C: (default: the current directory)\n"
@@ -57,8 +133,9 @@ std::string help_text() {
          "Names are matched without regard to case; new files get upper-case names.\n"
          "\n"
          "Keys: 1-6 choose on the main menu; Y continues at every closing prompt.\n"
-         "Exit status: 0 normal end; 1 ended by an error; 2 bad command line;\n"
-         "3 a typed number was refused; 128+N ended by signal N (Ctrl-C: 130).\n"
+         "Exit status: 0 normal end; 1 ended by an error, or the terminal cannot be used;\n"
+         "2 bad command line or a refused dial answer; 3 a typed number was refused;\n"
+         "75 the drive was busy (--no-wait); 128+N ended by signal N (Ctrl-C: 130).\n"
          "\n"
          "See teldrop(1) for the screens, keys and file formats.\n";
 }

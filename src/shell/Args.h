@@ -1,4 +1,5 @@
-// The command line: --drive DIR, --help, --version.
+// The command line: --drive DIR, --help, --version, and a command word that
+// runs one tool without the screen (see Commands.h).
 #pragma once
 
 #include <filesystem>
@@ -13,11 +14,20 @@ struct Args {
   bool help = false;
   bool version = false;
   std::string error;            // set when the command line is not understood
+
+  // A command: dial, harvest, convert-master, convert-typed or report; empty
+  // for the menu.
+  std::string command;
+  std::vector<std::string> operands;  // dial: PREFIX FIRST LAST [STEP]
+  bool start_new = false;             // harvest --new (otherwise --append)
+  bool quiet = false;                 // nothing on stdout on success
+  bool no_wait = false;               // a busy drive ends the command at once
 };
 
 Args parse_args(const std::vector<std::string>& argv, const std::filesystem::path& cwd);
 
-// The --help text and the version.
+// The usage lines, the --help text and the version.
+std::string usage_text();
 std::string help_text();
 std::string version_text();
 

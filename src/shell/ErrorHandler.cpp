@@ -1,7 +1,9 @@
 #include "shell/ErrorHandler.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Numbers.h"
 
@@ -75,25 +77,39 @@ constexpr ByCode kByCode[] = {
     {Code::bad_file_number, "Could not find file!", Then::prompt},
 };
 
-// Write an empty line, the message and a line end: the message stands on
-// row 2 of the cleared error screen.
-void print_message(console::Console& con, std::string_view message) {
-  con.line_end();
-  con.print(message);
-  con.line_end();
+// What the error screen says about a failure: its message (none when only
+// the general block shows), whether the general block follows, and whether
+// the restart prompt waits or the program ends.
+struct ErrorText {
+  std::string message;
+  bool general_block = false;
+  Then then = Then::end;
+};
+
+ErrorText describe(const Failure& failure) {
+  if (failure.step() == Step::tconv_read_record) {
+    // The record's number, two spaces and its name as the converter holds them.
+    return {"Error in format of TYPED.LST see: " + failure.detail(), false, Then::prompt};
+  }
+  for (const Named& named : kNamed) {
+    if (named.step == failure.step()) return {std::string(named.message), false, Then::prompt};
+  }
+  for (const ByCode& row : kByCode) {
+    if (row.code != failure.code()) continue;
+    std::string message(row.message);
+    if (row.code == Code::input_past_end) message += runtime::number_form(failure.step_number());
+    return {message, row.then == Then::general_block, row.then};
+  }
+  return {"", true, Then::end};
 }
 
-void print_general_block(console::Console& con, const Failure& failure) {
-  con.line_end();
-  con.print("Unexpected Error--Error Code: ");
-  con.print_number(failure.code_number());
-  con.print("/");
-  con.print_number(failure.step_number());
-  con.line_end();
-  con.line_end();
-  con.print_line("Please contact Technical Support with exact information and");
-  con.print_line("steps leading to error at your earliest convenience.  Attempt to");
-  con.print_line("restart program and try again.");
+// The general block's lines.
+std::vector<std::string> general_block(const Failure& failure) {
+  return {"Unexpected Error--Error Code: " + runtime::number_form(failure.code_number()) + "/" +
+              runtime::number_form(failure.step_number()),
+          "", "Please contact Technical Support with exact information and",
+          "steps leading to error at your earliest convenience.  Attempt to",
+          "restart program and try again."};
 }
 
 Outcome restart_prompt(console::Console& con) {
@@ -124,34 +140,32 @@ Outcome handle_failure(tools::Context& ctx, const Failure& failure) {
     return Outcome::report_end;
   }
 
-  if (failure.step() == Step::tconv_read_record) {
-    // The record's number, two spaces and its name as the converter holds them.
-    print_message(con, "Error in format of TYPED.LST see: " + failure.detail());
-    return restart_prompt(con);
+  const ErrorText text = describe(failure);
+  if (!text.message.empty()) {
+    // An empty line, the message and a line end: the message stands on row
+    // 2 of the cleared error screen.
+    con.line_end();
+    con.print(text.message);
+    con.line_end();
   }
-  for (const Named& named : kNamed) {
-    if (named.step != failure.step()) continue;
-    print_message(con, named.message);
-    return restart_prompt(con);
+  if (text.general_block) {
+    con.line_end();
+    for (const std::string& line : general_block(failure)) con.print_line(line);
   }
+  return text.then == Then::prompt ? restart_prompt(con) : Outcome::end_program;
+}
 
-  for (const ByCode& row : kByCode) {
-    if (row.code != failure.code()) continue;
-    if (row.code == Code::input_past_end) {
-      con.line_end();
-      con.print(row.message);
-      con.print_number(failure.step_number());
-      con.line_end();
-      return restart_prompt(con);
-    }
-    print_message(con, row.message);
-    if (row.then == Then::prompt) return restart_prompt(con);
-    if (row.then == Then::general_block) print_general_block(con, failure);
-    return Outcome::end_program;
+std::vector<std::string> failure_lines(const Failure& failure) {
+  const ErrorText text = describe(failure);
+  std::vector<std::string> lines;
+  if (!text.message.empty()) lines.push_back(text.message);
+  if (text.general_block) {
+    for (const std::string& line : general_block(failure)) lines.push_back(line);
   }
-
-  print_general_block(con, failure);
-  return Outcome::end_program;
+  for (std::string& line : lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  return lines;
 }
 
 }  // namespace shell

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <string>
 
 #include "runtime/Failure.h"
 #include "tools/Context.h"
@@ -28,5 +31,9 @@ bool recovers_in_place(const runtime::Failure& failure);
 // beeps, the message, then the restart prompt (waits for Y or y), the end,
 // or the report's end of data. Returns what follows.
 Outcome handle_failure(tools::Context& ctx, const runtime::Failure& failure);
+
+// The error screen's text for a failure as lines (trailing blanks dropped):
+// the message, then the general block where it shows.
+std::vector<std::string> failure_lines(const runtime::Failure& failure);
 
 }  // namespace shell

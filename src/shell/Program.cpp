@@ -44,23 +44,12 @@ constexpr MenuOption kMenu[] = {
     {'6', end_program},
 };
 
-// Run `option`; a failure it does not go on after passes to the caller.
-void run_option(tools::Context& ctx, const MenuOption& option) {
-  try {
-    option.run(ctx);
-  } catch (const Failure& failure) {
-    if (option.after_end_of_data == nullptr || !recovers_in_place(failure)) throw;
-    handle_failure(ctx, failure);
-    option.after_end_of_data(ctx);
-  }
-}
-
 void key_loop(tools::Context& ctx) {
   for (;;) {
     const Key key = ctx.con.wait_key();
     for (const MenuOption& option : kMenu) {
       if (key != Key::of(option.key)) continue;
-      run_option(ctx, option);
+      run_tool(ctx, option.run, option.after_end_of_data);
       draw_main_screen(ctx.con);
       break;
     }
@@ -76,6 +65,17 @@ void exit_screen(Console& con) {
   con.print("PRESS RETURN TO CONTINUE");
   con.line_end();
   throw ProgramEnd{exit_status::normal};
+}
+
+void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
+              void (*after_end_of_data)(tools::Context&)) {
+  try {
+    run(ctx);
+  } catch (const Failure& failure) {
+    if (after_end_of_data == nullptr || !recovers_in_place(failure)) throw;
+    handle_failure(ctx, failure);
+    after_end_of_data(ctx);
+  }
 }
 
 int run_program(tools::Context& ctx) {

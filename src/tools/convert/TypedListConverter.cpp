@@ -58,12 +58,13 @@ bool dash_and_check(std::string& number) {
 // the unfinished list is never put in place.
 [[noreturn]] void format_stop(Context& ctx, std::string_view number) {
   console::Console& con = ctx.con;
+  const std::string message = std::string("Error in format of ").append(number);
   con.line_end();
   con.beep();
   set_error_colours(con);
-  con.print(std::string("Error in format of ").append(number));
+  con.print(message);
   con.line_end();
-  throw runtime::ProgramEnd{runtime::exit_status::format_stop};
+  throw runtime::ProgramEnd{runtime::exit_status::format_stop, message};
 }
 
 }  // namespace

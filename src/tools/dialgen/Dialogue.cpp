@@ -62,6 +62,43 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool all_digits(std::string_view s) {
+  bool ok = !s.empty();
+  for (char c : s) ok = ok && is_digit(c);
+  return ok;
+}
+
+// The checks of the fixed part after its length, in order: every character
+// a digit, a dash or a space (spaces become dashes), the last one typed a
+// dash. The message of the first that fails, or "".
+std::string_view fixed_part_problem(std::string& answer) {
+  const char typed_last = answer.back();
+  for (char& c : answer) {
+    if (c == ' ') {
+      c = '-';
+    } else if (c != '-' && !is_digit(c)) {
+      return kFormatMessage;
+    }
+  }
+  return typed_last != '-' ? kDashMessage : std::string_view{};
+}
+
+// A starting or last number: 1 to 5 decimal digits.
+bool digits_ok(std::string_view answer) {
+  return all_digits(answer) && answer.size() <= kDigitsMax;
+}
+
+// The increment's value: the number field of the typed line, rounded
+// without a 16-bit limit (so 40000 is refused, not wrapped).
+double increment_value(std::string_view line) {
+  std::size_t pos = 0;
+  return round_half_even(runtime::number_field(line, pos));
+}
+
+bool increment_ok(double value) {
+  return value >= 1 && value <= 10;
+}
+
 // Draw the input field bar below the question and read a typed line on it;
 // `row` receives the field's row.
 std::string read_on_field(Console& con, int width, int& row) {
@@ -130,22 +167,9 @@ std::string ask_fixed_part(Console& con) {
     // A format error or a missing final dash asks again without the
     // question's own screen-full clear.
     full_clear = false;
-    const char typed_last = answer.back();
-    bool format_ok = true;
-    for (char& c : answer) {
-      if (c == ' ') {
-        c = '-';
-      } else if (c != '-' && !is_digit(c)) {
-        format_ok = false;
-        break;
-      }
-    }
-    if (!format_ok) {
-      show_message(con, kFormatMessage);
-      continue;
-    }
-    if (typed_last != '-') {
-      show_message(con, kDashMessage);
+    const std::string_view refused = fixed_part_problem(answer);
+    if (!refused.empty()) {
+      show_message(con, refused);
       continue;
     }
     return answer;
@@ -159,13 +183,8 @@ std::string ask_digits(Console& con, std::string_view question, std::string_view
     ask(con, question);
     int row = 0;
     std::string answer = read_text_answer(con, static_cast<int>(kDigitsMax), row);
-    bool ok = !answer.empty();
-    for (char c : answer) ok = ok && is_digit(c);
-    if (ok && answer.size() > kDigitsMax) {
-      blank_entry(con, row, answer.size());
-      ok = false;
-    }
-    if (ok) return answer;
+    if (digits_ok(answer)) return answer;
+    if (all_digits(answer)) blank_entry(con, row, answer.size());
     show_message(con, message);
   }
 }
@@ -187,11 +206,9 @@ std::int32_t ask_increment(Console& con) {
     con.print_line(kIncrementQuestion);
     int row = 0;
     std::string line = read_on_field(con, kIncrementWidth, row);
-    std::size_t pos = 0;
-    // Rounded without a 16-bit limit, so that 40000 gets the message.
-    const double value = round_half_even(runtime::number_field(line, pos));
+    const double value = increment_value(line);
     if (value > 10) blank_entry(con, row, kIncrementWidth);
-    if (value >= 1 && value <= 10) return static_cast<std::int32_t>(value);
+    if (increment_ok(value)) return static_cast<std::int32_t>(value);
     show_message(con, kIncrementMessage, false);
   }
 }
@@ -209,6 +226,29 @@ double round_half_even(double value) {
 void screen_full_clear(Console& con, int threshold) {
   set_normal_colours(con);
   if (con.cursor_row() > threshold) con.clear();
+}
+
+std::string_view check_answers(std::string_view fixed, std::string_view start,
+                               std::string_view last, std::string_view increment, Answers& a) {
+  std::size_t pos = 0;
+  a.fixed_part = runtime::text_field(fixed, pos);
+  if (a.fixed_part.size() < kFixedMin || a.fixed_part.size() > kFixedMax) return kFixedSizeMessage;
+  if (const std::string_view refused = fixed_part_problem(a.fixed_part); !refused.empty())
+    return refused;
+  pos = 0;
+  a.start_text = runtime::text_field(start, pos);
+  if (!digits_ok(a.start_text)) return kStartMessage;
+  pos = 0;
+  a.last_text = runtime::text_field(last, pos);
+  if (!digits_ok(a.last_text)) return kLastMessage;
+  a.start = digits_value(a.start_text);
+  a.last = digits_value(a.last_text);
+  if (a.last < a.start) return kOrderMessage;
+  a.digit_width = static_cast<int>(a.start_text.size());
+  const double value = increment_value(increment);
+  if (!increment_ok(value)) return kIncrementMessage;
+  a.increment = static_cast<std::int32_t>(value);
+  return {};
 }
 
 Answers ask_answers(Console& con) {

@@ -24,6 +24,12 @@ struct Answers {
 // Explain the tool and ask the four questions until all are acceptable.
 Answers ask_answers(console::Console& con);
 
+// The four answers as typed lines, checked as the dialogue checks them and
+// in its order: the message the dialogue would give for the first one it
+// refuses, or "" with `a` holding the accepted answers.
+std::string_view check_answers(std::string_view fixed, std::string_view start,
+                               std::string_view last, std::string_view increment, Answers& a);
+
 // Round to the nearest whole number, a half going to the even neighbour
 // (2.5 gives 2, 3.5 gives 4); no range limit.
 double round_half_even(double value);

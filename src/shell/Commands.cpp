@@ -1,0 +1,160 @@
+#include "shell/Commands.h"
+
+#include <new>
+#include <string_view>
+
+#include "console/HeadlessTerminal.h"
+#include "formats/Paths.h"
+#include "shell/ErrorHandler.h"
+#include "shell/Program.h"
+#include "tools/convert/MasterListConverter.h"
+#include "tools/convert/TypedListConverter.h"
+#include "tools/dialgen/Dialogue.h"
+#include "tools/dialgen/Generation.h"
+#include "tools/harvest/Harvester.h"
+#include "tools/report/ReportPrinter.h"
+
+namespace shell {
+
+namespace {
+
+using runtime::Failure;
+
+// Rows that are not closing texts: per-record lines, progress, stage
+// headings, questions and prompts (matched from their start, after blanks).
+constexpr std::string_view kNotClosing[] = {
+    "......Looking at",
+    "............Found One",
+    "Setting-up for log stripping.",
+    "........ WORKING",
+    "Writing..........",
+    ".......... Converting File",
+    "....Sorting...........Please Standby!",
+    "Press 'Y' to Continue",
+    "Do you want to start a NEW file",
+    "Typed phone list file TYPED.LST must be",
+    "If file is there, then press 'Y'",
+};
+
+// The terminal of a command: scripted keys, nothing shown; signals come
+// from the process's handlers.
+class CommandTerminal : public console::HeadlessTerminal {
+ public:
+  explicit CommandTerminal(const SignalHooks& signals) : signals_(signals) {}
+  bool take_break_request() override { return signals_.take_break(); }
+  int take_end_signal() override { return signals_.take_end_signal(); }
+
+ private:
+  const SignalHooks& signals_;
+};
+
+struct DriveBusy {};
+
+// The tool of a command, with its scripted answers.
+void run_tool_of(const Args& args, tools::Context& ctx, console::HeadlessTerminal& keys) {
+  if (args.command == "dial") {
+    tools::dialgen::Answers answers;
+    tools::dialgen::check_answers(args.operands[0], args.operands[1], args.operands[2],
+                                  args.operands[3], answers);
+    keys.type("Y");
+    tools::dialgen::generate(ctx, answers);
+  } else if (args.command == "harvest") {
+    keys.type(args.start_new ? "YY" : "NY");
+    tools::harvest::run(ctx);
+  } else if (args.command == "convert-master") {
+    keys.type("Y");
+    tools::convert::run_master(ctx);
+  } else if (args.command == "convert-typed") {
+    keys.type("YY");
+    tools::convert::run_typed(ctx);
+  } else if (args.command == "report") {
+    keys.type("Y");
+    run_tool(ctx, tools::report::run, tools::report::finish);
+  }
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+std::vector<std::string> closing_texts(const std::vector<std::string>& rows) {
+  std::vector<std::string> texts;
+  for (const std::string& row : rows) {
+    const std::string text = trimmed(row);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    bool closing = true;
+    for (const std::string_view not_closing : kNotClosing) {
+      if (text.compare(first, not_closing.size(), not_closing) == 0) closing = false;
+    }
+    if (closing) texts.push_back(text);
+  }
+  return texts;
+}
+
+int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
+                std::ostream& err) {
+  if (args.command == "dial") {
+    // The dialogue's own checks, in its order, before anything is touched.
+    tools::dialgen::Answers answers;
+    const std::string_view refused = tools::dialgen::check_answers(
+        args.operands[0], args.operands[1], args.operands[2], args.operands[3], answers);
+    if (!refused.empty()) {
+      err << "teldrop: " << refused << "\n";
+      return runtime::exit_status::usage;
+    }
+  }
+
+  CommandTerminal terminal(signals);
+  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
+  runtime::Files files(runtime::DriveMap(args.drive), formats::drive_safeguards());
+  tools::Context ctx{con, files};
+  bool told_busy = false;
+  files.set_lock_waiter([&](const std::filesystem::path& folder, bool waiting) {
+    if (!waiting) return;
+    if (args.no_wait) throw DriveBusy{};
+    if (!told_busy) {
+      err << "teldrop: another teldrop is working in " << folder.string() << "; waiting\n";
+      err.flush();
+      told_busy = true;
+    }
+    if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::signal_base + 2};
+    if (const int sig = signals.take_end_signal(); sig != 0)
+      throw runtime::ProgramEnd{runtime::exit_status::signal_base + sig};
+  });
+  con.set_key_wait_hook([&files] { files.release_if_idle(); });
+
+  int status = runtime::exit_status::normal;
+  std::vector<std::string> message;
+  try {
+    try {
+      run_tool_of(args, ctx, terminal);
+    } catch (const std::bad_alloc&) {
+      throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
+    }
+  } catch (const Failure& failure) {
+    status = runtime::exit_status::failure;
+    message = failure_lines(failure);
+  } catch (const runtime::ProgramEnd& end) {
+    status = end.status;
+    if (!end.message.empty()) message.push_back(end.message);
+  } catch (const DriveBusy&) {
+    status = runtime::exit_status::drive_busy;
+    message.push_back("another teldrop is working in " + files.lock_folder().string() +
+                      "; try again later");
+  }
+  files.close_all();
+
+  for (const std::string& line : message) err << (line.empty() ? "" : "teldrop: ") << line << "\n";
+  if (status == runtime::exit_status::normal && !args.quiet) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));
+    for (const std::string& text : closing_texts(rows)) out << text << "\n";
+  }
+  return status;
+}
+
+}  // namespace shell

@@ -1,0 +1,36 @@
+// The command-line front end: one tool run without the screen, for scripts
+// and scheduled jobs. The tool's own code runs on a console whose terminal
+// is never shown: its keys are the command's answers, scripted, and what it
+// leaves on the screen at its end becomes lines of plain text.
+//
+// Standard output gets the tool's closing texts (without per-record lines,
+// progress, questions or prompts), unless --quiet; standard error gets the
+// error handler's message for a failure (status 1), the typed list's format
+// stop (status 3), a refused dial answer (status 2), or the note that the
+// drive is busy (status 75 with --no-wait). Nothing else is ever written to
+// either: no escape sequence, no key is waited for.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/Args.h"
+
+namespace shell {
+
+// Where a command learns about signals: the break request (Ctrl-C) and an
+// end signal's number (0 when none), each taken once.
+struct SignalHooks {
+  std::function<bool()> take_break = [] { return false; };
+  std::function<int()> take_end_signal = [] { return 0; };
+};
+
+// Run the command of `args`; its exit status.
+int run_command(const Args& args, const SignalHooks& signals, std::ostream& out, std::ostream& err);
+
+// The rows of a final screen that are closing texts, trimmed.
+std::vector<std::string> closing_texts(const std::vector<std::string>& rows);
+
+}  // namespace shell
