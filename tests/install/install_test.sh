@@ -46,7 +46,8 @@ kept="$(tree "$stage")"
 DESTDIR="$stage" cmake --install "$own" --prefix /opt/teldrop >/dev/null
 root="$stage/opt/teldrop"
 for f in bin/teldrop share/man/man1/teldrop.1 share/doc/teldrop/README.md \
-         share/doc/teldrop/docs/screenshots/main-menu.png; do
+         share/doc/teldrop/docs/screenshots/main-menu.png \
+         share/doc/teldrop/examples/teldrop-evening.timer; do
   [ -f "$root/$f" ] || fail "missing $f"
 done
 [ -x "$root/bin/teldrop" ] || fail "teldrop not executable"
