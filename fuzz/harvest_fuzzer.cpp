@@ -5,7 +5,7 @@
 // exists, a 16-bit length and that many bytes of it; the rest is the log.
 //
 // A small reference harvest built from the rules of the file formats (byte
-// table with the mended CR rule, long-line blanking, 15 fields per record,
+// table with the CR rule (only a CR LF pair ends a line), long-line blanking, 15 fields per record,
 // number normalisation, repeat rule, distinct non-empty lines in byte order)
 // decides the outcome. Invariants:
 // - a harvest the reference completes completes, and MASTER.FIL is exactly

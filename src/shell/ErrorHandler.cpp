@@ -28,7 +28,8 @@ struct Named {
 constexpr Named kNamed[] = {
     {Step::harvest_open_log, "Error in LOG STRIP program, could not read C:\\QL2FAX\\FAXSEND.LOG"},
     {Step::harvest_create_workc, "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
-    // Deleting WORKY.FIL reports under WORKC.FIL's name, as users know it.
+    // Deleting WORKY.FIL reports under WORKC.FIL's name: the message users
+    // have always seen for it.
     {Step::update_delete_worky, "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
     {Step::update_open_master, "Error in LOG STRIP program, could not access C:\\TELDROP\\MASTER.FIL"},
     {Step::mconv_open_master,
@@ -45,7 +46,8 @@ constexpr Named kNamed[] = {
     {Step::sort_open_master, "Error in Sorting routine, could not open C:\\TELDROP\\MASTER.FIL"},
     {Step::sort_output_master, "Error in Sorting routine, could not output to C:\\TELDROP\\MASTER.FIL"},
     {Step::update_read_record, "Error in format of WORKY.FIL"},
-    // The report printer's open message says "write to": kept as users know it.
+    // The report printer's open message says "write to": the message users
+    // have always seen for it.
     {Step::report_open_master,
      "Error in Report Print program, could not write to C:\\TELDROP\\MASTER.FIL"},
     {Step::report_create_report,

@@ -57,7 +57,7 @@ struct ExpectedRow {
   std::string attrs;  // 80 keys
 };
 
-// Rows 8 to 24 as the screen table gives them.
+// Rows 8 to 24: the rule, the logo box, the menu box and the version line.
 const ExpectedRow kRows[] = {
       {8, "════════════════════════════════════════════════════════════════════════════════",
        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},

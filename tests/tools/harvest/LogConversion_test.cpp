@@ -42,7 +42,8 @@ std::string convert_whole(std::string_view log, std::int64_t* steps = nullptr) {
   return out;
 }
 
-// The CR rule as mended, and the step count (a CR LF pair is one step).
+// The CR rule (a CR LF pair stays a line end, any other CR becomes a
+// space), and the step count (a CR LF pair is one step).
 TEST(LogConversion, CrRuleAndSteps) {
   struct Case {
     std::string log, out;
