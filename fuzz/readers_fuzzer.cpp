@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runtime::Files files{runtime::DriveMap(drive().root())};
   const runtime::Step step = runtime::Step::update_read_record;
 
-  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", runtime::Mode::input, step);
   std::size_t fields = 0;
   try {
     for (;;) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   files.close(1, step);
 
-  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", runtime::Mode::input, step);
   std::size_t lines = 0, line_bytes = 0;
   try {
     for (;;) {

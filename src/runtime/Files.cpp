@@ -25,7 +25,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "runtime/Numbers.h"
 #include "runtime/WholeFile.h"
@@ -50,7 +49,7 @@ bool writes(Mode m) {
   return m == Mode::output || m == Mode::append;
 }
 bool byte_access(Mode m) {
-  return m == Mode::bytes || m == Mode::bytes_read_only;
+  return m == Mode::bytes_read_only;
 }
 
 // Data are read from regular files only; output may also go to a device
@@ -80,11 +79,11 @@ struct Files::OpenFile {
   std::string pending;         // output and append: bytes not yet written
   std::optional<Code> broken;  // output and append: the failure that stopped writing
 
-  std::unique_ptr<char[]> buf;   // input read-ahead, or byte access block cache
-  std::size_t rpos = 0;          // input: next byte in buf
-  std::size_t rlen = 0;          // valid bytes in buf
-  bool data_end = false;         // input: physical end or Ctrl-Z reached
-  std::int64_t block_start = 0;  // byte access: file offset of buf[0]
+  std::unique_ptr<char[]> buf;       // input read-ahead, or byte access block cache
+  std::size_t rpos = 0;              // input: next byte in buf
+  std::size_t rlen = 0;              // valid bytes in buf
+  bool data_end = false;             // input: physical end or Ctrl-Z reached
+  std::int64_t block_start = 0;      // byte access: file offset of buf[0]
   std::unique_ptr<WholeFile> whole;  // output to a whole file: its new content (owns fd)
 
   bool same_file(const OpenFile& other) const {
@@ -147,26 +146,6 @@ Files::OpenFile& Files::file(int number, Step step) const {
 
 bool Files::is_open(int number) const {
   return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
-}
-
-void Files::open(int number, std::string_view name, std::string_view mode, Step step) {
-  if (mode.empty()) fail(Code::bad_file_mode, step);
-  switch (mode[0]) {
-    case 'O':
-    case 'o':
-      return open(number, name, Mode::output, step);
-    case 'I':
-    case 'i':
-      return open(number, name, Mode::input, step);
-    case 'A':
-    case 'a':
-      return open(number, name, Mode::append, step);
-    case 'B':
-    case 'b':
-      return open(number, name, Mode::bytes, step);
-    default:
-      fail(Code::bad_file_mode, step);
-  }
 }
 
 void Files::open_read_only(int number, std::string_view name, Step step) {
@@ -275,9 +254,6 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
       break;
     case Mode::append:
       flags |= O_WRONLY | O_CREAT | O_APPEND;
-      break;
-    case Mode::bytes:
-      flags |= O_RDWR | O_CREAT;
       break;
     case Mode::bytes_read_only:
       flags |= O_RDONLY;
@@ -415,8 +391,8 @@ void Files::close(int number, Step step) {
     if (f->broken || failure) {
       f->whole->abandon();
       if (!failure) failure.emplace(*f->broken, step);
-    } else if (const int err = f->whole->commit(
-                   [this](FileOp op, const fs::path& p) { return fault(op, p); });
+    } else if (const int err =
+                   f->whole->commit([this](FileOp op, const fs::path& p) { return fault(op, p); });
                err != 0) {
       failure.emplace(code_for_errno(err, FileOp::rename, f->path), step);
     }
@@ -597,19 +573,6 @@ std::string Files::read_bytes(int number, std::size_t n, Step step) {
   return out;
 }
 
-void Files::seek(int number, std::int64_t position, Step step) {
-  OpenFile& f = file(number, step);
-  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
-  if (position < 0) fail(Code::illegal_function_call, step);
-  f.position = position;
-}
-
-std::int64_t Files::position(int number, Step step) const {
-  OpenFile& f = file(number, step);
-  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
-  return f.position;
-}
-
 std::int64_t Files::length(int number, Step step) {
   OpenFile& f = file(number, step);
   if (writes(f.mode) && !f.broken) flush(f, step);
@@ -624,36 +587,10 @@ void Files::remove(std::string_view name, Step step) {
   if (name.empty()) fail(Code::illegal_function_call, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
   hold_drive(step);
-  std::string up = dos_upper(name);
-  std::size_t cut = up.find_last_of("\\/:");
-  std::string directory = cut == std::string::npos ? std::string{} : up.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? up : up.substr(cut + 1);
-
-  auto unlink_one = [&](const fs::path& p) {
-    int err = fault(FileOp::remove, p);
-    if (err == 0 && ::unlink(p.c_str()) != 0) err = errno;
-    if (err != 0) fail(code_for_errno(err, FileOp::remove, p), step);
-  };
-
-  bool wildcard = pattern.empty() || pattern.find_first_of("*?") != std::string::npos;
-  if (!wildcard) {
-    unlink_one(drive_.resolve(up));
-    return;
-  }
-  fs::path dir = drive_.resolve(directory);
-  if (!is_host_directory(dir)) fail(Code::path_not_found, step);
-  std::vector<fs::path> matches;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
-    if (pattern.empty() || dos_name_matches(pattern, it->path().filename().string()))
-      matches.push_back(it->path());
-  }
-  if (ec) fail(code_for_errno(ec.value(), FileOp::remove, dir / "*"), step);
-  if (matches.empty()) fail(Code::file_not_found, step);
-  std::sort(matches.begin(), matches.end());
-  for (const fs::path& p : matches) unlink_one(p);
+  const fs::path path = drive_.resolve(name);
+  int err = fault(FileOp::remove, path);
+  if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
+  if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
 }
 
 void Files::rename(std::string_view from, std::string_view to, Step step) {
@@ -680,13 +617,6 @@ void Files::rename(std::string_view from, std::string_view to, Step step) {
   if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
   if (fd >= 0) ::close(fd);
   if (err != 0) fail(code_for_errno(err, FileOp::sync, dir / "."), step);
-}
-
-bool Files::exists(std::string_view name) const {
-  if (name.empty() || names_other_drive(name)) return false;
-  struct stat st {};
-  fs::path p = drive_.resolve(name);
-  return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace runtime

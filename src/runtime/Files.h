@@ -1,5 +1,5 @@
 // The file layer: files opened under small file numbers in one of four
-// modes, written as text, read by fields, lines or bytes; DOS paths on
+// modes, written as text, read by fields, lines or bytes from the start; DOS paths on
 // drive C: mapped onto a directory. Every failure throws runtime::Failure
 // with the failure code and the caller's step.
 //
@@ -34,8 +34,7 @@
 
 namespace runtime {
 
-
-enum class Mode { output, input, append, bytes, bytes_read_only };
+enum class Mode { output, input, append, bytes_read_only };
 
 // The lowest layer's operations, for injecting faults that the machine
 // cannot produce (a disk media error).
@@ -64,9 +63,7 @@ class Files {
 
   const DriveMap& drive() const { return drive_; }
 
-  // Open `name` under `number` in the mode of the first letter of `mode`
-  // ("O", "I", "A", "B", either case).
-  void open(int number, std::string_view name, std::string_view mode, Step step);
+  // Open `name` under `number` in `mode`.
   void open(int number, std::string_view name, Mode mode, Step step);
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
@@ -104,21 +101,17 @@ class Files {
   std::string read_field(int number, Step step);
   // One whole line up to CR (the CR and the LFs after it consumed).
   std::string read_line(int number, Step step);
-  // Input: no data left or next byte Ctrl-Z. Bytes: position reached the
-  // length the file had when opened.
+  // Input: no data left or next byte Ctrl-Z. Bytes: all the bytes the file
+  // had when opened have been read.
   bool at_end(int number, Step step);
-  // Byte access: up to n bytes from the position.
+  // Byte access: the next n bytes, fewer at the end.
   std::string read_bytes(int number, std::size_t n, Step step);
-  void seek(int number, std::int64_t position, Step step);
-  std::int64_t position(int number, Step step) const;
   std::int64_t length(int number, Step step);
 
-  // Delete; `*` and `?` wildcards and a trailing backslash or colon select
-  // several files. No match: code 53; empty name: code 5.
+  // Delete one file. Missing: code 53; empty name: code 5.
   void remove(std::string_view name, Step step);
   // Rename over an existing file and fsync the directory.
   void rename(std::string_view from, std::string_view to, Step step);
-  bool exists(std::string_view name) const;
 
   void set_fault_injector(FaultInjector injector) { injector_ = std::move(injector); }
 
