@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/FieldReader.h"
 #include "runtime/Files.h"
 #include "support/Harness.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (;;) {
       std::string f = files.read_field(1, step);
-      check(f.size() <= runtime::Files::kMaxField);
+      check(f.size() <= runtime::kMaxField);
       check(++fields <= size);
     }
   } catch (const runtime::Failure& f) {

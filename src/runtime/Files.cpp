@@ -26,6 +26,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/FieldReader.h"
 #include "runtime/Numbers.h"
 #include "runtime/WholeFile.h"
 
@@ -39,11 +40,6 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr std::size_t kReadAhead = 64 * 1024;
 constexpr std::size_t kMaxSysWrite = std::size_t{1} << 30;
 constexpr int kCtrlZ = 26;
-
-bool is_host_directory(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool writes(Mode m) {
   return m == Mode::output || m == Mode::append;
@@ -90,41 +86,6 @@ struct Files::OpenFile {
     return has_identity && other.has_identity && dev == other.dev && ino == other.ino;
   }
 };
-
-Code code_for_errno(int err, FileOp, const fs::path& path) {
-  switch (err) {
-    case ENOENT:
-      return is_host_directory(path.parent_path()) ? Code::file_not_found : Code::path_not_found;
-    case ENOTDIR:
-      return Code::path_not_found;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return Code::path_file_access_error;
-    case EROFS:
-      return Code::permission_denied;  // the write-protected disk
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return Code::disk_full;
-    case EMFILE:
-    case ENFILE:
-      return Code::too_many_files;
-    case ENOMEM:
-      return Code::out_of_memory;
-    case EIO:
-      return Code::disk_media_error;
-    case ENXIO:
-    case ENODEV:
-      return Code::device_io_error;
-    case ETIMEDOUT:
-      return Code::device_timeout;
-    case ENAMETOOLONG:
-      return Code::bad_file_name;
-    default:
-      return Code::internal_error;
-  }
-}
 
 Files::Files(DriveMap drive, Safeguards safeguards)
     : drive_(std::move(drive)), safeguards_(std::move(safeguards)) {
@@ -276,8 +237,8 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
     }
   }
   if (err != 0) {
-    bool missing_file = err == ENOENT && is_host_directory(f->path.parent_path());
-    if (!(missing_as_empty && missing_file)) fail(code_for_errno(err, FileOp::open, f->path), step);
+    const Code code = code_for_errno(err, FileOp::open, f->path);
+    if (!(missing_as_empty && code == Code::file_not_found)) fail(code, step);
     f->fd = -1;
     f->data_end = true;
     files_[number] = std::move(f);  // reads as an empty file; nothing created
@@ -456,55 +417,22 @@ void Files::sync(int number, Step step) {
 std::string Files::read_field(int number, Step step) {
   OpenFile& f = file(number, step);
   if (f.mode != Mode::input) fail(Code::bad_file_mode, step);
-  auto peek = [&]() -> int {
-    return fill_input(f, step) ? static_cast<unsigned char>(f.buf[f.rpos]) : -1;
-  };
-  auto keep = [&](std::string& field, char c) {
-    if (field.size() < kMaxField) field.push_back(c);
-  };
-  // After CR every LF directly following; after LF one CR or LF, then every LF.
-  auto consume_line_end = [&](int first) {
-    ++f.rpos;
-    if (first == '\n' && (peek() == '\r' || peek() == '\n')) ++f.rpos;
-    while (peek() == '\n') ++f.rpos;
-  };
+  // The read-ahead buffer, refilled as the field reader takes bytes.
+  class Input final : public ByteSource {
+   public:
+    Input(Files& files, OpenFile& f, Step step) : files_(files), f_(f), step_(step) {}
+    int peek() override {
+      return files_.fill_input(f_, step_) ? static_cast<unsigned char>(f_.buf[f_.rpos]) : -1;
+    }
+    void take() override { ++f_.rpos; }
 
-  while (peek() == ' ') ++f.rpos;
-  int c = peek();
-  if (c < 0) fail(Code::input_past_end, step);
-
-  std::string field;
-  if (c == '"') {
-    ++f.rpos;
-    for (;;) {
-      c = peek();
-      if (c < 0) fail(Code::input_past_end, step);
-      ++f.rpos;
-      if (c == '"') break;
-      keep(field, static_cast<char>(c));
-    }
-    while (peek() == ' ' || peek() == '\t') ++f.rpos;
-    c = peek();
-    if (c == ',')
-      ++f.rpos;
-    else if (c == '\r' || c == '\n')
-      consume_line_end(c);
-    return field;
-  }
-  for (;;) {
-    c = peek();
-    if (c < 0) fail(Code::input_past_end, step);
-    if (c == ',') {
-      ++f.rpos;
-      return field;
-    }
-    if (c == '\r' || c == '\n') {
-      consume_line_end(c);
-      return field;
-    }
-    ++f.rpos;
-    keep(field, static_cast<char>(c));
-  }
+   private:
+    Files& files_;
+    OpenFile& f_;
+    Step step_;
+  };
+  Input input(*this, f, step);
+  return runtime::read_field(input, step);
 }
 
 std::string Files::read_line(int number, Step step) {

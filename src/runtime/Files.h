@@ -30,15 +30,13 @@
 
 #include "runtime/DriveLock.h"
 #include "runtime/DriveMap.h"
+#include "runtime/Errno.h"
 #include "runtime/Failure.h"
 
 namespace runtime {
 
 enum class Mode { output, input, append, bytes_read_only };
 
-// The lowest layer's operations, for injecting faults that the machine
-// cannot produce (a disk media error).
-enum class FileOp { open, write, read, close, remove, rename, sync };
 // Returns 0 to let the operation run, or an errno value to fail it with.
 using FaultInjector = std::function<int(FileOp, const std::filesystem::path&)>;
 
@@ -54,7 +52,6 @@ struct Safeguards {
 class Files {
  public:
   static constexpr int kMaxFileNumber = 15;
-  static constexpr std::size_t kMaxField = 255;
 
   explicit Files(DriveMap drive, Safeguards safeguards = {});
   ~Files();
@@ -95,9 +92,8 @@ class Files {
   // Flush buffered writes and fsync the file.
   void sync(int number, Step step);
 
-  // One field: leading spaces dropped, quotes honoured, up to a comma or a
-  // line end; at most 255 bytes kept (the rest up to the terminator is
-  // skipped). No data left, or data ending inside a field: code 62.
+  // One field by the rules of the field reader (FieldReader.h). No data
+  // left, or data ending inside a field: code 62.
   std::string read_field(int number, Step step);
   // One whole line up to CR (the CR and the LFs after it consumed).
   std::string read_line(int number, Step step);
@@ -144,8 +140,5 @@ class Files {
   DriveLock lock_;
   LockWaiter waiter_;
 };
-
-// The failure code for an errno value met by `op` on `path`.
-Code code_for_errno(int err, FileOp op, const std::filesystem::path& path);
 
 }  // namespace runtime

@@ -18,7 +18,6 @@
 
 namespace {
 
-using runtime::Code;
 using runtime::Failure;
 using runtime::FileOp;
 using runtime::Files;
@@ -262,22 +261,6 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
     err = 0;
   }
   EXPECT_EQ(drive.read("TELDROP/IN.FIL"), "abc\r\n");
-}
-
-// The errno table, including ENOENT split by whether the directory exists.
-TEST_F(FilesTest, ErrnoMapping) {
-  const fs::path in_dir = drive.path("TELDROP/X.FIL");
-  const fs::path no_dir = drive.path("NODIR/X.FIL");
-  const std::vector<std::pair<int, int>> table = {
-      {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},     {EISDIR, 75},       {EROFS, 70},  {ENOSPC, 61},
-      {EDQUOT, 61},  {EFBIG, 61},  {EMFILE, 67},    {ENFILE, 67},       {ENOMEM, 7},  {EIO, 72},
-      {ENXIO, 57},   {ENODEV, 57}, {ETIMEDOUT, 24}, {ENAMETOOLONG, 64}, {EINVAL, 51}, {ELOOP, 51},
-  };
-  for (auto [err, code] : table) {
-    EXPECT_EQ(static_cast<int>(runtime::code_for_errno(err, FileOp::open, in_dir)), code) << err;
-  }
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, in_dir), Code::file_not_found);
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, no_dir), Code::path_not_found);
 }
 
 // Names are found without regard to case, an exact upper-case name wins,

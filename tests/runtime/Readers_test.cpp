@@ -54,36 +54,17 @@ struct ReadersTest : ::testing::Test {
 const std::string k300(300, 'x');
 const std::string k255(255, 'x');
 
-// Fields: spaces dropped in front, kept behind; quotes; commas; line ends.
+// The field reader through the file layer: a Ctrl-Z ends the data, and the
+// 62 at the end carries the caller's step.
 TEST_F(ReadersTest, FieldReader) {
   const std::vector<ReaderCase> cases = {
       {"spaces dropped before, kept after", "a,  b \r\n", {"a", "b "}},
-      {"two commas give an empty field", "a,,b\r\n", {"a", "", "b"}},
-      {"an empty line is one empty field", "\r\n", {""}},
-      {"tabs are kept", "\tx\t,y\r\n", {"\tx\t", "y"}},
-      {"quotes hold commas and line ends", "\"x,y\r\nz\",next\r\n", {"x,y\r\nz", "next"}},
-      {"blanks after the closing quote", "\"q\" \t ,r\r\n", {"q", "r"}},
-      {"a byte after the quote starts the next field", "\"q\"x,\r\n", {"q", "x", ""}},
-      {"quoted field at the data end", "\"q\"", {"q"}},
-      {"quoted field ending at a line end", "\"q\"\r\n\"r\"\n", {"q", "r"}},
-      {"CR then every LF", "a\r\n\n\nb\r\n", {"a", "b"}},
-      {"LF then one CR", "a\n\rb\n", {"a", "b"}},
-      {"LF then LFs", "a\n\n\nb\n", {"a", "b"}},
-      {"LF CR then only LFs", "a\n\r\rb\n", {"a", "", "b"}},
-      {"CR CR is an empty field", "a\r\rb\r", {"a", "", "b"}},
-      {"a last field needs a terminator", "a,b", {"a"}},
-      {"a quote left open", "\"abc", {}},
-      {"only spaces", "   ", {}},
-      {"empty file", "", {}},
       {"Ctrl-Z ends the data",
        "a,b,\x1a"
        "c,\r\n",
        {"a", "b"}},
       {"Ctrl-Z inside a field", "a,b\x1a,\r\n", {"a"}},
-      {"long field cut, next field intact", k300 + ",next\r\n", {k255, "next"}},
-      {"long quoted field cut", "\"" + k300 + "\",next\r\n", {k255, "next"}},
-      {"long field at a line end", k300 + "\r\nnext,", {k255, "next"}},
-      {"long field without terminator", k300, {}},
+      {"empty file", "", {}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.what);
