@@ -1,6 +1,6 @@
 // The file layer: files opened under small file numbers in one of four
-// modes, written as text, read by fields, lines or bytes from the start; DOS paths on
-// drive C: mapped onto a directory. Every failure throws runtime::Failure
+// modes, written as text, read by fields, lines or bytes from the start;
+// DOS paths on drive C: mapped onto a directory. Every failure throws runtime::Failure
 // with the failure code and the caller's step.
 //
 // Writes are buffered, but a file always holds a prefix of what was written:
