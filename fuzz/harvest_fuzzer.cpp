@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDrive.h"
+#include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
-#include "console/HeadlessTerminal.h"
 #include "runtime/Numbers.h"
-#include "FuzzDrive.h"
 #include "support/Harness.h"
 #include "tools/harvest/Harvester.h"
 
@@ -86,8 +86,10 @@ std::string reference_worky(const std::string& log) {
 }
 
 std::string normalise(std::string fax) {
-  if (fax.size() > 20) fax = fax.substr(fax.size() - 20);
-  else if (fax.size() == 7) fax = fax.substr(0, 3) + "-" + fax.substr(3);
+  if (fax.size() > 20)
+    fax = fax.substr(fax.size() - 20);
+  else if (fax.size() == 7)
+    fax = fax.substr(0, 3) + "-" + fax.substr(3);
   if (fax.size() >= 4 && fax[3] == ' ') fax[3] = '-';
   return fax;
 }
@@ -104,7 +106,7 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
   Expected ex;
   drive().write("TELDROP/REF.FIL", reference_worky(log));
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
-  files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
+  files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
   std::string last_id;
   try {
     while (!files.at_end(1, Step::console_call)) {
@@ -123,8 +125,9 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
   fs::remove(drive().path("TELDROP/REF.FIL"));
   if (add_to_old && old_master) {
     drive().write("TELDROP/REF.FIL", *old_master);
-    files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
-    while (!files.at_end(1, Step::console_call)) ex.lines.push_back(files.read_line(1, Step::console_call));
+    files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
+    while (!files.at_end(1, Step::console_call))
+      ex.lines.push_back(files.read_line(1, Step::console_call));
     files.close(1);
     fs::remove(drive().path("TELDROP/REF.FIL"));
   }
@@ -135,8 +138,8 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
 }
 
 bool screen_shows_count(const console::Screen& screen, std::size_t count) {
-  const std::string want = "..MASTER.FIL contains " + runtime::number_form(static_cast<long long>(count)) +
-                           " records..";
+  const std::string want =
+      "..MASTER.FIL contains " + runtime::number_form(static_cast<long long>(count)) + " records..";
   for (int r = 1; r <= console::kRows; ++r) {
     if (screen.row_text(r).rfind(want, 0) == 0) return true;
   }

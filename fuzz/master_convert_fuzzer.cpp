@@ -22,11 +22,11 @@
 #include <optional>
 #include <string>
 
+#include "FuzzDrive.h"
+#include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
-#include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
-#include "FuzzDrive.h"
 #include "support/Harness.h"
 
 namespace {
@@ -49,7 +49,9 @@ struct Expected {
   std::string list;
 };
 
-std::string key_of(const std::string& line) { return line.substr(0, line.find(',')); }
+std::string key_of(const std::string& line) {
+  return line.substr(0, line.find(','));
+}
 
 std::string entry_body(char cls, const std::string& name, const std::string& number) {
   std::string e(1, '\0');
@@ -66,7 +68,7 @@ Expected reference(const std::string& master) {
   Expected ex;
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   drive().write("TELDROP/REF.FIL", master);
-  files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
+  files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
   if (files.at_end(1, Step::console_call)) {
     ex.outcome = Outcome::empty_master;
     return ex;
@@ -85,7 +87,7 @@ Expected reference(const std::string& master) {
   files.close(1);
 
   drive().write("TELDROP/REF.FIL", kept);
-  files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
+  files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
   char remembered = '\0';
   try {
     while (!files.at_end(1, Step::console_call)) {
@@ -128,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case Outcome::complete:
       check(drive().read(kList) == ex.list);
       check(!drive().exists("TELDROP/WORKZ.FIL"));
-      check(session.con.screen().row_text(session.con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
+      check(session.con.screen()
+                .row_text(session.con.cursor_row() - 1)
+                .rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::empty_master:
       check(drive().read(kList) == kOldList);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/FieldReader.h"
 #include "runtime/Files.h"
 #include "support/Harness.h"
 
@@ -29,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runtime::Files files{runtime::DriveMap(drive().root())};
   const runtime::Step step = runtime::Step::update_read_record;
 
-  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", runtime::Mode::input, step);
   std::size_t fields = 0;
   try {
     for (;;) {
       std::string f = files.read_field(1, step);
-      check(f.size() <= runtime::Files::kMaxField);
+      check(f.size() <= runtime::kMaxField);
       check(++fields <= size);
     }
   } catch (const runtime::Failure& f) {
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   files.close(1, step);
 
-  files.open(1, "C:\\TELDROP\\FUZZ.FIL", "I", step);
+  files.open(1, "C:\\TELDROP\\FUZZ.FIL", runtime::Mode::input, step);
   std::size_t lines = 0, line_bytes = 0;
   try {
     for (;;) {

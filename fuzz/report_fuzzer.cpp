@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzDrive.h"
+#include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
-#include "console/HeadlessTerminal.h"
 #include "runtime/Numbers.h"
 #include "runtime/Text.h"
 #include "shell/Program.h"
-#include "FuzzDrive.h"
 #include "support/Harness.h"
 
 namespace {
@@ -50,7 +50,7 @@ Expected reference(const std::string& master) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", master);
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
-  files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
+  files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
   long long page = 0, record = 0;
   std::string& r = ex.report;
   while (!files.at_end(1, Step::console_call) && !ex.end_of_data) {

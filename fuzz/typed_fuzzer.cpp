@@ -19,12 +19,12 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzDrive.h"
+#include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Failure.h"
 #include "runtime/Files.h"
-#include "console/HeadlessTerminal.h"
 #include "shell/Program.h"
-#include "FuzzDrive.h"
 #include "support/Harness.h"
 
 namespace {
@@ -71,7 +71,7 @@ Expected reference(const std::string& typed) {
   Expected ex;
   drive().write("TELDROP/REF.FIL", typed);
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
-  files.open(1, "C:\\TELDROP\\REF.FIL", "I", Step::console_call);
+  files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
   std::string number, name;
   try {
     while (!files.at_end(1, Step::console_call)) {
@@ -135,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (ex.outcome) {
     case Outcome::complete:
       check(status == -1);
-      check(session.con.screen().row_text(session.con.cursor_row() - 1).rfind("Press 'Y' to Continue.", 0) == 0);
+      check(session.con.screen()
+                .row_text(session.con.cursor_row() - 1)
+                .rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::format_stop:
       check(status == runtime::exit_status::format_stop);

@@ -7,10 +7,10 @@
 // entry in name order, otherwise the upper-case name itself, so new files
 // are created upper case. Empty, "." and ".." components are dropped, so no
 // name reaches above the root.
+#include "runtime/DriveMap.h"
+
 #include <algorithm>
 #include <system_error>
-
-#include "runtime/DriveMap.h"
 
 namespace runtime {
 
@@ -72,36 +72,6 @@ fs::path DriveMap::resolve(std::string_view dos_name) const {
     }
   }
   return path;
-}
-
-bool dos_name_matches(std::string_view pattern, std::string_view name) {
-  std::string p = upper_ascii(pattern);
-  std::string n = upper_ascii(name);
-  // Plain glob: * any run of characters, ? exactly one.
-  auto glob = [](std::string_view pat, std::string_view str) {
-    std::size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
-    while (si < str.size()) {
-      if (pi < pat.size() && (pat[pi] == '?' || pat[pi] == str[si])) {
-        ++pi;
-        ++si;
-      } else if (pi < pat.size() && pat[pi] == '*') {
-        star = pi++;
-        mark = si;
-      } else if (star != std::string_view::npos) {
-        pi = star + 1;
-        si = ++mark;
-      } else {
-        return false;
-      }
-    }
-    while (pi < pat.size() && pat[pi] == '*') ++pi;
-    return pi == pat.size();
-  };
-  if (glob(p, n)) return true;
-  // As on DOS, "NAME.*" also selects NAME without an extension ("*.*": all).
-  if (p.size() >= 2 && p.ends_with(".*") && n.find('.') == std::string::npos)
-    return glob(std::string_view(p).substr(0, p.size() - 2), n);
-  return false;
 }
 
 }  // namespace runtime

@@ -25,8 +25,5 @@ class DriveMap {
 std::string dos_upper(std::string_view name);
 // True for a name on a drive other than C: ("D:\X").
 bool names_other_drive(std::string_view name);
-// DOS wildcard match without regard to case: * any run, ? one character;
-// "NAME.*" also matches NAME without an extension.
-bool dos_name_matches(std::string_view pattern, std::string_view name);
 
 }  // namespace runtime

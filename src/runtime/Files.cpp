@@ -25,8 +25,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <vector>
 
+#include "runtime/FieldReader.h"
 #include "runtime/Numbers.h"
 #include "runtime/WholeFile.h"
 
@@ -41,16 +41,11 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 constexpr std::size_t kMaxSysWrite = std::size_t{1} << 30;
 constexpr int kCtrlZ = 26;
 
-bool is_host_directory(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool writes(Mode m) {
   return m == Mode::output || m == Mode::append;
 }
 bool byte_access(Mode m) {
-  return m == Mode::bytes || m == Mode::bytes_read_only;
+  return m == Mode::bytes_read_only;
 }
 
 // Data are read from regular files only; output may also go to a device
@@ -80,52 +75,17 @@ struct Files::OpenFile {
   std::string pending;         // output and append: bytes not yet written
   std::optional<Code> broken;  // output and append: the failure that stopped writing
 
-  std::unique_ptr<char[]> buf;   // input read-ahead, or byte access block cache
-  std::size_t rpos = 0;          // input: next byte in buf
-  std::size_t rlen = 0;          // valid bytes in buf
-  bool data_end = false;         // input: physical end or Ctrl-Z reached
-  std::int64_t block_start = 0;  // byte access: file offset of buf[0]
+  std::unique_ptr<char[]> buf;       // input read-ahead, or byte access block cache
+  std::size_t rpos = 0;              // input: next byte in buf
+  std::size_t rlen = 0;              // valid bytes in buf
+  bool data_end = false;             // input: physical end or Ctrl-Z reached
+  std::int64_t block_start = 0;      // byte access: file offset of buf[0]
   std::unique_ptr<WholeFile> whole;  // output to a whole file: its new content (owns fd)
 
   bool same_file(const OpenFile& other) const {
     return has_identity && other.has_identity && dev == other.dev && ino == other.ino;
   }
 };
-
-Code code_for_errno(int err, FileOp, const fs::path& path) {
-  switch (err) {
-    case ENOENT:
-      return is_host_directory(path.parent_path()) ? Code::file_not_found : Code::path_not_found;
-    case ENOTDIR:
-      return Code::path_not_found;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return Code::path_file_access_error;
-    case EROFS:
-      return Code::permission_denied;  // the write-protected disk
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return Code::disk_full;
-    case EMFILE:
-    case ENFILE:
-      return Code::too_many_files;
-    case ENOMEM:
-      return Code::out_of_memory;
-    case EIO:
-      return Code::disk_media_error;
-    case ENXIO:
-    case ENODEV:
-      return Code::device_io_error;
-    case ETIMEDOUT:
-      return Code::device_timeout;
-    case ENAMETOOLONG:
-      return Code::bad_file_name;
-    default:
-      return Code::internal_error;
-  }
-}
 
 Files::Files(DriveMap drive, Safeguards safeguards)
     : drive_(std::move(drive)), safeguards_(std::move(safeguards)) {
@@ -147,26 +107,6 @@ Files::OpenFile& Files::file(int number, Step step) const {
 
 bool Files::is_open(int number) const {
   return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
-}
-
-void Files::open(int number, std::string_view name, std::string_view mode, Step step) {
-  if (mode.empty()) fail(Code::bad_file_mode, step);
-  switch (mode[0]) {
-    case 'O':
-    case 'o':
-      return open(number, name, Mode::output, step);
-    case 'I':
-    case 'i':
-      return open(number, name, Mode::input, step);
-    case 'A':
-    case 'a':
-      return open(number, name, Mode::append, step);
-    case 'B':
-    case 'b':
-      return open(number, name, Mode::bytes, step);
-    default:
-      fail(Code::bad_file_mode, step);
-  }
 }
 
 void Files::open_read_only(int number, std::string_view name, Step step) {
@@ -276,9 +216,6 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
     case Mode::append:
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
-    case Mode::bytes:
-      flags |= O_RDWR | O_CREAT;
-      break;
     case Mode::bytes_read_only:
       flags |= O_RDONLY;
       break;
@@ -300,8 +237,8 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
     }
   }
   if (err != 0) {
-    bool missing_file = err == ENOENT && is_host_directory(f->path.parent_path());
-    if (!(missing_as_empty && missing_file)) fail(code_for_errno(err, FileOp::open, f->path), step);
+    const Code code = code_for_errno(err, FileOp::open, f->path);
+    if (!(missing_as_empty && code == Code::file_not_found)) fail(code, step);
     f->fd = -1;
     f->data_end = true;
     files_[number] = std::move(f);  // reads as an empty file; nothing created
@@ -415,8 +352,8 @@ void Files::close(int number, Step step) {
     if (f->broken || failure) {
       f->whole->abandon();
       if (!failure) failure.emplace(*f->broken, step);
-    } else if (const int err = f->whole->commit(
-                   [this](FileOp op, const fs::path& p) { return fault(op, p); });
+    } else if (const int err =
+                   f->whole->commit([this](FileOp op, const fs::path& p) { return fault(op, p); });
                err != 0) {
       failure.emplace(code_for_errno(err, FileOp::rename, f->path), step);
     }
@@ -480,55 +417,22 @@ void Files::sync(int number, Step step) {
 std::string Files::read_field(int number, Step step) {
   OpenFile& f = file(number, step);
   if (f.mode != Mode::input) fail(Code::bad_file_mode, step);
-  auto peek = [&]() -> int {
-    return fill_input(f, step) ? static_cast<unsigned char>(f.buf[f.rpos]) : -1;
-  };
-  auto keep = [&](std::string& field, char c) {
-    if (field.size() < kMaxField) field.push_back(c);
-  };
-  // After CR every LF directly following; after LF one CR or LF, then every LF.
-  auto consume_line_end = [&](int first) {
-    ++f.rpos;
-    if (first == '\n' && (peek() == '\r' || peek() == '\n')) ++f.rpos;
-    while (peek() == '\n') ++f.rpos;
-  };
+  // The read-ahead buffer, refilled as the field reader takes bytes.
+  class Input final : public ByteSource {
+   public:
+    Input(Files& files, OpenFile& f, Step step) : files_(files), f_(f), step_(step) {}
+    int peek() override {
+      return files_.fill_input(f_, step_) ? static_cast<unsigned char>(f_.buf[f_.rpos]) : -1;
+    }
+    void take() override { ++f_.rpos; }
 
-  while (peek() == ' ') ++f.rpos;
-  int c = peek();
-  if (c < 0) fail(Code::input_past_end, step);
-
-  std::string field;
-  if (c == '"') {
-    ++f.rpos;
-    for (;;) {
-      c = peek();
-      if (c < 0) fail(Code::input_past_end, step);
-      ++f.rpos;
-      if (c == '"') break;
-      keep(field, static_cast<char>(c));
-    }
-    while (peek() == ' ' || peek() == '\t') ++f.rpos;
-    c = peek();
-    if (c == ',')
-      ++f.rpos;
-    else if (c == '\r' || c == '\n')
-      consume_line_end(c);
-    return field;
-  }
-  for (;;) {
-    c = peek();
-    if (c < 0) fail(Code::input_past_end, step);
-    if (c == ',') {
-      ++f.rpos;
-      return field;
-    }
-    if (c == '\r' || c == '\n') {
-      consume_line_end(c);
-      return field;
-    }
-    ++f.rpos;
-    keep(field, static_cast<char>(c));
-  }
+   private:
+    Files& files_;
+    OpenFile& f_;
+    Step step_;
+  };
+  Input input(*this, f, step);
+  return runtime::read_field(input, step);
 }
 
 std::string Files::read_line(int number, Step step) {
@@ -597,19 +501,6 @@ std::string Files::read_bytes(int number, std::size_t n, Step step) {
   return out;
 }
 
-void Files::seek(int number, std::int64_t position, Step step) {
-  OpenFile& f = file(number, step);
-  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
-  if (position < 0) fail(Code::illegal_function_call, step);
-  f.position = position;
-}
-
-std::int64_t Files::position(int number, Step step) const {
-  OpenFile& f = file(number, step);
-  if (!byte_access(f.mode)) fail(Code::bad_file_mode, step);
-  return f.position;
-}
-
 std::int64_t Files::length(int number, Step step) {
   OpenFile& f = file(number, step);
   if (writes(f.mode) && !f.broken) flush(f, step);
@@ -624,36 +515,10 @@ void Files::remove(std::string_view name, Step step) {
   if (name.empty()) fail(Code::illegal_function_call, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
   hold_drive(step);
-  std::string up = dos_upper(name);
-  std::size_t cut = up.find_last_of("\\/:");
-  std::string directory = cut == std::string::npos ? std::string{} : up.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? up : up.substr(cut + 1);
-
-  auto unlink_one = [&](const fs::path& p) {
-    int err = fault(FileOp::remove, p);
-    if (err == 0 && ::unlink(p.c_str()) != 0) err = errno;
-    if (err != 0) fail(code_for_errno(err, FileOp::remove, p), step);
-  };
-
-  bool wildcard = pattern.empty() || pattern.find_first_of("*?") != std::string::npos;
-  if (!wildcard) {
-    unlink_one(drive_.resolve(up));
-    return;
-  }
-  fs::path dir = drive_.resolve(directory);
-  if (!is_host_directory(dir)) fail(Code::path_not_found, step);
-  std::vector<fs::path> matches;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
-    if (pattern.empty() || dos_name_matches(pattern, it->path().filename().string()))
-      matches.push_back(it->path());
-  }
-  if (ec) fail(code_for_errno(ec.value(), FileOp::remove, dir / "*"), step);
-  if (matches.empty()) fail(Code::file_not_found, step);
-  std::sort(matches.begin(), matches.end());
-  for (const fs::path& p : matches) unlink_one(p);
+  const fs::path path = drive_.resolve(name);
+  int err = fault(FileOp::remove, path);
+  if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
+  if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
 }
 
 void Files::rename(std::string_view from, std::string_view to, Step step) {
@@ -680,13 +545,6 @@ void Files::rename(std::string_view from, std::string_view to, Step step) {
   if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
   if (fd >= 0) ::close(fd);
   if (err != 0) fail(code_for_errno(err, FileOp::sync, dir / "."), step);
-}
-
-bool Files::exists(std::string_view name) const {
-  if (name.empty() || names_other_drive(name)) return false;
-  struct stat st {};
-  fs::path p = drive_.resolve(name);
-  return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace runtime

@@ -1,6 +1,6 @@
 // The file layer: files opened under small file numbers in one of four
-// modes, written as text, read by fields, lines or bytes; DOS paths on
-// drive C: mapped onto a directory. Every failure throws runtime::Failure
+// modes, written as text, read by fields, lines or bytes from the start;
+// DOS paths on drive C: mapped onto a directory. Every failure throws runtime::Failure
 // with the failure code and the caller's step.
 //
 // Writes are buffered, but a file always holds a prefix of what was written:
@@ -30,16 +30,13 @@
 
 #include "runtime/DriveLock.h"
 #include "runtime/DriveMap.h"
+#include "runtime/Errno.h"
 #include "runtime/Failure.h"
 
 namespace runtime {
 
+enum class Mode { output, input, append, bytes_read_only };
 
-enum class Mode { output, input, append, bytes, bytes_read_only };
-
-// The lowest layer's operations, for injecting faults that the machine
-// cannot produce (a disk media error).
-enum class FileOp { open, write, read, close, remove, rename, sync };
 // Returns 0 to let the operation run, or an errno value to fail it with.
 using FaultInjector = std::function<int(FileOp, const std::filesystem::path&)>;
 
@@ -55,7 +52,6 @@ struct Safeguards {
 class Files {
  public:
   static constexpr int kMaxFileNumber = 15;
-  static constexpr std::size_t kMaxField = 255;
 
   explicit Files(DriveMap drive, Safeguards safeguards = {});
   ~Files();
@@ -64,9 +60,7 @@ class Files {
 
   const DriveMap& drive() const { return drive_; }
 
-  // Open `name` under `number` in the mode of the first letter of `mode`
-  // ("O", "I", "A", "B", either case).
-  void open(int number, std::string_view name, std::string_view mode, Step step);
+  // Open `name` under `number` in `mode`.
   void open(int number, std::string_view name, Mode mode, Step step);
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
@@ -98,27 +92,22 @@ class Files {
   // Flush buffered writes and fsync the file.
   void sync(int number, Step step);
 
-  // One field: leading spaces dropped, quotes honoured, up to a comma or a
-  // line end; at most 255 bytes kept (the rest up to the terminator is
-  // skipped). No data left, or data ending inside a field: code 62.
+  // One field by the rules of the field reader (FieldReader.h). No data
+  // left, or data ending inside a field: code 62.
   std::string read_field(int number, Step step);
   // One whole line up to CR (the CR and the LFs after it consumed).
   std::string read_line(int number, Step step);
-  // Input: no data left or next byte Ctrl-Z. Bytes: position reached the
-  // length the file had when opened.
+  // Input: no data left or next byte Ctrl-Z. Bytes: all the bytes the file
+  // had when opened have been read.
   bool at_end(int number, Step step);
-  // Byte access: up to n bytes from the position.
+  // Byte access: the next n bytes, fewer at the end.
   std::string read_bytes(int number, std::size_t n, Step step);
-  void seek(int number, std::int64_t position, Step step);
-  std::int64_t position(int number, Step step) const;
   std::int64_t length(int number, Step step);
 
-  // Delete; `*` and `?` wildcards and a trailing backslash or colon select
-  // several files. No match: code 53; empty name: code 5.
+  // Delete one file. Missing: code 53; empty name: code 5.
   void remove(std::string_view name, Step step);
   // Rename over an existing file and fsync the directory.
   void rename(std::string_view from, std::string_view to, Step step);
-  bool exists(std::string_view name) const;
 
   void set_fault_injector(FaultInjector injector) { injector_ = std::move(injector); }
 
@@ -151,8 +140,5 @@ class Files {
   DriveLock lock_;
   LockWaiter waiter_;
 };
-
-// The failure code for an errno value met by `op` on `path`.
-Code code_for_errno(int err, FileOp op, const std::filesystem::path& path);
 
 }  // namespace runtime

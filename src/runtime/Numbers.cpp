@@ -1,4 +1,4 @@
-// Number form, number text, the text-to-number rule and 16-bit rounding.
+// Number form, number text and the text-to-number rule.
 //
 // The text-to-number rule never fails: text without digits where a number
 // should start is 0, and reading stops at the first character that does not
@@ -9,7 +9,7 @@
 #include "runtime/Numbers.h"
 
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace runtime {
@@ -142,19 +142,6 @@ double numeric_value(std::string_view text, std::size_t* consumed) {
     value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
-}
-
-std::int16_t to_int16(double value, Step step) {
-  // The default rounding mode rounds a half to the even neighbour.
-  double r = std::nearbyint(value);
-  if (!(r >= -32768.0 && r <= 32767.0)) throw Failure(Code::overflow, step);
-  return static_cast<std::int16_t>(r);
-}
-
-std::int16_t add_int16(std::int16_t a, std::int16_t b, Step step) {
-  int sum = a + b;
-  if (sum < -32768 || sum > 32767) throw Failure(Code::overflow, step);
-  return static_cast<std::int16_t>(sum);
 }
 
 }  // namespace runtime

@@ -7,29 +7,25 @@
 //   3xx harvest: conversion   4xx harvest: master file update
 //   5xx harvest: sort         6xx master list converter
 //   7xx typed list converter  8xx report printer
-// New steps take the next free number of their block.
+// New steps take a number after the highest ever given in their block: the
+// numbers of steps no longer raised are never given out again.
 #pragma once
 
 namespace runtime {
 
 enum class Step : int {
   // shell and console
-  console_call = 101,        // a console operation given an argument out of range
-  main_menu = 102,
-  exit_screen = 103,
-  text_operation = 104,      // a text operation outside any tool step
-  allocation = 105,          // memory ran out where no step reports it itself
+  console_call = 101,  // a console operation given an argument out of range
+  allocation = 105,    // memory ran out where no step reports it itself
 
   // dial list generator
-  dialgen_dialogue = 201,
-  dialgen_create_list = 202,   // named: "Error in Dial Generate program, could not write to ..."
+  dialgen_create_list = 202,  // named: "Error in Dial Generate program, could not write to ..."
   dialgen_write_entry = 203,
   dialgen_close_list = 204,
-  dialgen_progress = 205,
 
   // harvest: send log conversion
-  harvest_open_log = 301,          // named: "could not read C:\QL2FAX\FAXSEND.LOG"
-  harvest_create_workc = 302,      // named: "could not access C:\TELDROP\WORKC.FIL"
+  harvest_open_log = 301,      // named: "could not read C:\QL2FAX\FAXSEND.LOG"
+  harvest_create_workc = 302,  // named: "could not access C:\TELDROP\WORKC.FIL"
   harvest_log_length = 303,
   harvest_read_log = 304,
   harvest_write_workc = 305,
@@ -42,51 +38,44 @@ enum class Step : int {
 
   // harvest: master file update
   update_open_worky = 401,
-  update_open_master = 402,        // named: "could not access C:\TELDROP\MASTER.FIL"
-  update_read_record = 403,        // named: "Error in format of WORKY.FIL"
+  update_open_master = 402,  // named: "could not access C:\TELDROP\MASTER.FIL"
+  update_read_record = 403,  // named: "Error in format of WORKY.FIL"
   update_count = 404,
-  update_write_master = 405,
   update_close = 406,
-  update_delete_worky = 407,       // named: message names WORKC.FIL
+  update_delete_worky = 407,  // named: message names WORKC.FIL
 
   // harvest: sort and duplicate removal
-  sort_open_master = 501,          // named: "Error in Sorting routine, could not open ..."
+  sort_open_master = 501,  // named: "Error in Sorting routine, could not open ..."
   sort_read_master = 502,
-  sort_create_works = 503,
-  sort_write_master = 504,        // writing the new master: reported by the kind of error
-  sort_open_works = 505,
-  sort_read_works = 506,
-  sort_output_master = 507,        // creating or replacing the new master; named: "Error in
-                                   // Sorting routine, could not output to ..."
-  sort_delete_works = 508,
-  sort_final_count = 509,
-  sort_count = 510,
+  sort_write_master = 504,   // writing the new master: reported by the kind of error
+  sort_output_master = 507,  // creating or replacing the new master; named: "Error in
+                             // Sorting routine, could not output to ..."
 
   // master list converter
-  mconv_open_master = 601,         // named: "could not open C:\TELDROP\MASTER.FIL"
+  mconv_open_master = 601,  // named: "could not open C:\TELDROP\MASTER.FIL"
   mconv_create_workz = 602,
-  mconv_read_first_line = 603,     // named: "Error in format of MASTER.FIL"
+  mconv_read_first_line = 603,  // named: "Error in format of MASTER.FIL"
   mconv_read_line = 604,
   mconv_write_workz = 605,
   mconv_close = 606,
   mconv_open_workz = 607,
-  mconv_create_list = 608,         // named: "could not write to C:\TELDROP\FAXPHONE.LST"
+  mconv_create_list = 608,  // named: "could not write to C:\TELDROP\FAXPHONE.LST"
   mconv_read_record = 609,
   mconv_write_entry = 610,
   mconv_delete_workz = 611,
 
   // typed list converter
-  tconv_open_typed = 701,          // named: "could not read C:\TELDROP\TYPED.LST"
-  tconv_create_list = 702,         // named: "could not read C:\TELDROP\FAXPHONE.LST"
-  tconv_read_record = 703,         // named: "Error in format of TYPED.LST see: "
+  tconv_open_typed = 701,   // named: "could not read C:\TELDROP\TYPED.LST"
+  tconv_create_list = 702,  // named: "could not read C:\TELDROP\FAXPHONE.LST"
+  tconv_read_record = 703,  // named: "Error in format of TYPED.LST see: "
   tconv_write_entry = 704,
   tconv_close = 705,
 
   // report printer
-  report_open_master = 801,        // named: "could not write to C:\TELDROP\MASTER.FIL"
-  report_create_report = 802,      // named: "could not open file C:\TELDROP\REPORT.TXT"
-  report_read_record = 803,        // named: at the end of MASTER.FIL the report's normal end,
-                                   // otherwise "Error in format of MASTER.FIL"
+  report_open_master = 801,    // named: "could not write to C:\TELDROP\MASTER.FIL"
+  report_create_report = 802,  // named: "could not open file C:\TELDROP\REPORT.TXT"
+  report_read_record = 803,    // named: at the end of MASTER.FIL the report's normal end,
+                               // otherwise "Error in format of MASTER.FIL"
   report_write = 804,
   report_close = 805,
   report_count = 806,

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runtime/Files.h"
+#include "runtime/Errno.h"
 
 namespace runtime {
 

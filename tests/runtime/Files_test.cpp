@@ -18,7 +18,6 @@
 
 namespace {
 
-using runtime::Code;
 using runtime::Failure;
 using runtime::FileOp;
 using runtime::Files;
@@ -46,7 +45,7 @@ struct FilesTest : ::testing::Test {
 
 // Text, a line end, the number 7 and a line end give exactly nine bytes.
 TEST_F(FilesTest, WritesTextLineEndAndNumberForm) {
-  files.open(1, "C:\\TELDROP\\OUT.TXT", "O", kStep);
+  files.open(1, "C:\\TELDROP\\OUT.TXT", Mode::output, kStep);
   files.write(1, "AB", kStep);
   files.write_line_end(1, kStep);
   files.write_number(1, 7, kStep);
@@ -58,34 +57,34 @@ TEST_F(FilesTest, WritesTextLineEndAndNumberForm) {
 // Output empties an existing file at once; append writes after the old bytes.
 TEST_F(FilesTest, OutputTruncatesAndAppendContinues) {
   drive.write("TELDROP/A.FIL", "old");
-  files.open(1, "C:\\TELDROP\\A.FIL", "o", kStep);
+  files.open(1, "C:\\TELDROP\\A.FIL", Mode::output, kStep);
   EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
   files.close(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
 
   drive.write("TELDROP/B.FIL", "old");
-  files.open(2, "C:\\TELDROP\\B.FIL", "append", kStep);
+  files.open(2, "C:\\TELDROP\\B.FIL", Mode::append, kStep);
   files.write(2, "new", kStep);
   EXPECT_EQ(files.length(2, kStep), 6);  // length flushes first
   files.close(2, kStep);
   EXPECT_EQ(drive.read("TELDROP/B.FIL"), "oldnew");
 }
 
-// The first letter of the mode decides; missing files: input 53, append and
-// byte access create, read-only byte access reads as empty and creates nothing.
-TEST_F(FilesTest, ModesOpenOrCreateAsTheirLetterSays) {
+// Missing files: output and append create, input is 53, read-only byte
+// access reads as empty and creates nothing.
+TEST_F(FilesTest, ModesOpenOrCreateMissingFiles) {
   struct Case {
-    std::string mode;
+    Mode mode;
     int code;
     bool created;
   };
   const std::vector<Case> cases = {
-      {"O", 0, true},  {"output", 0, true}, {"i", 53, false}, {"I", 53, false},
-      {"a", 0, true},  {"B", 0, true},      {"b", 0, true},   {"X", 54, false},
-      {"", 54, false}, {" O", 54, false},  // only the first letter counts
+      {Mode::output, 0, true},
+      {Mode::input, 53, false},
+      {Mode::append, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("mode '" + c.mode + "'");
+    SCOPED_TRACE(static_cast<int>(c.mode));
     fs::remove(drive.path("TELDROP/M.FIL"));
     EXPECT_EQ(code_of([&] { files.open(3, "C:\\TELDROP\\M.FIL", c.mode, kStep); }), c.code);
     EXPECT_EQ(files.is_open(3), c.code == 0);
@@ -103,21 +102,20 @@ TEST_F(FilesTest, ModesOpenOrCreateAsTheirLetterSays) {
 // Empty name 64 (before the number is looked at), number in use 55; a failed
 // open leaves the file already open under that number as it was.
 TEST_F(FilesTest, OpenArgumentFailuresLeaveTheOpenFileAlone) {
-  files.open(1, "C:\\TELDROP\\KEEP.FIL", "O", kStep);
-  EXPECT_EQ(code_of([&] { files.open(1, "", "O", kStep); }), 64);
-  EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP\\OTHER.FIL", "O", kStep); }), 55);
-  EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP\\KEEP.FIL", "X", kStep); }), 54);
+  files.open(1, "C:\\TELDROP\\KEEP.FIL", Mode::output, kStep);
+  EXPECT_EQ(code_of([&] { files.open(1, "", Mode::output, kStep); }), 64);
+  EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP\\OTHER.FIL", Mode::output, kStep); }), 55);
   EXPECT_FALSE(drive.exists("TELDROP/OTHER.FIL"));
   files.write(1, "still here", kStep);
   files.close(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/KEEP.FIL"), "still here");
-  EXPECT_EQ(code_of([&] { files.open(16, "C:\\TELDROP\\X.FIL", "O", kStep); }), 52);
-  EXPECT_EQ(code_of([&] { files.open(1, "D:\\TELDROP\\X.FIL", "O", kStep); }), 53);
+  EXPECT_EQ(code_of([&] { files.open(16, "C:\\TELDROP\\X.FIL", Mode::output, kStep); }), 52);
+  EXPECT_EQ(code_of([&] { files.open(1, "D:\\TELDROP\\X.FIL", Mode::output, kStep); }), 53);
 }
 
 // A missing directory is 76 in every mode, read-only byte access included.
 TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
-  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes, Mode::bytes_read_only}) {
+  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\NODIR\\X.FIL", m, kStep); }), 76);
     EXPECT_FALSE(files.is_open(1));
@@ -128,22 +126,22 @@ TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
 // A directory where a file should be is refused (75); a file where a
 // directory should be is a missing path (76).
 TEST_F(FilesTest, DirectoryWhereAFileShouldBe) {
-  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes, Mode::bytes_read_only}) {
+  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP", m, kStep); }), 75);
     EXPECT_FALSE(files.is_open(1));
   }
   drive.write("PLAIN", "x");
-  EXPECT_EQ(code_of([&] { files.open(1, "C:\\PLAIN\\X.FIL", "O", kStep); }), 76);
+  EXPECT_EQ(code_of([&] { files.open(1, "C:\\PLAIN\\X.FIL", Mode::output, kStep); }), 76);
 }
 
 // Each operation refuses the modes that do not allow it (54) and numbers
 // that are not open (52); closing a number that is not open does nothing.
 TEST_F(FilesTest, OperationsCheckModeAndNumber) {
   drive.write("TELDROP/IN.FIL", "a,b\r\n");
-  files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep);
-  files.open(2, "C:\\TELDROP\\OUT.FIL", "O", kStep);
-  files.open(3, "C:\\TELDROP\\IN.FIL", "B", kStep);
+  files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep);
+  files.open(2, "C:\\TELDROP\\OUT.FIL", Mode::output, kStep);
+  files.open_read_only(3, "C:\\TELDROP\\IN.FIL", kStep);
   struct Case {
     const char* what;
     std::function<void()> op;
@@ -156,8 +154,6 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
       {"line from bytes", [&] { files.read_line(3, kStep); }, 54},
       {"end test on output", [&] { files.at_end(2, kStep); }, 54},
       {"bytes from input", [&] { files.read_bytes(1, 1, kStep); }, 54},
-      {"seek output", [&] { files.seek(2, 0, kStep); }, 54},
-      {"position input", [&] { files.position(1, kStep); }, 54},
       {"write not open", [&] { files.write(5, "x", kStep); }, 52},
       {"read not open", [&] { files.read_field(5, kStep); }, 52},
       {"length not open", [&] { files.length(5, kStep); }, 52},
@@ -177,12 +173,12 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
 // write fails the same way, and close frees the number.
 TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
   fs::create_symlink("/dev/full", drive.path("TELDROP/FULL.FIL"));
-  files.open(1, "C:\\TELDROP\\FULL.FIL", "O", kStep);
+  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
   files.write(1, "short", kStep);
   EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 61);
   EXPECT_FALSE(files.is_open(1));
 
-  files.open(1, "C:\\TELDROP\\FULL.FIL", "A", kStep);
+  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::append, kStep);
   EXPECT_EQ(code_of([&] { files.write(1, std::string(100000, 'x'), kStep); }), 61);
   EXPECT_EQ(code_of([&] { files.write(1, "more", kStep); }), 61);
   EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 0);  // already reported
@@ -201,7 +197,7 @@ TEST_F(FilesTest, FileSizeLimitLeavesAnExactPrefix) {
     if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
     Files child{runtime::DriveMap(drive.root())};
     try {
-      child.open(1, "C:\\TELDROP\\BIG.FIL", "O", kStep);
+      child.open(1, "C:\\TELDROP\\BIG.FIL", Mode::output, kStep);
       for (int i = 0; i < 100000; ++i) child.write(1, line(i), kStep);
       child.close(1, kStep);
     } catch (const Failure& f) {
@@ -234,20 +230,21 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
     int code;
   };
   const std::vector<Case> cases = {
-      {FileOp::open, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep); }, 72},
-      {FileOp::open, EMFILE, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "B", kStep); }, 67},
-      {FileOp::open, EROFS, [&] { files.open(1, "C:\\TELDROP\\NEW.FIL", "O", kStep); }, 70},
-      {FileOp::read, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep); }, 72},
+      {FileOp::open, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep); }, 72},
+      {FileOp::open, EMFILE, [&] { files.open_read_only(1, "C:\\TELDROP\\IN.FIL", kStep); }, 67},
+      {FileOp::open, EROFS, [&] { files.open(1, "C:\\TELDROP\\NEW.FIL", Mode::output, kStep); },
+       70},
+      {FileOp::read, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep); }, 72},
       {FileOp::write, EIO,
        [&] {
-         files.open(1, "C:\\TELDROP\\W.FIL", "O", kStep);
+         files.open(1, "C:\\TELDROP\\W.FIL", Mode::output, kStep);
          files.write(1, "x", kStep);
          files.close(1, kStep);
        },
        72},
       {FileOp::close, EIO,
        [&] {
-         files.open(1, "C:\\TELDROP\\IN.FIL", "I", kStep);
+         files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep);
          files.close(1, kStep);
        },
        72},
@@ -264,22 +261,6 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
     err = 0;
   }
   EXPECT_EQ(drive.read("TELDROP/IN.FIL"), "abc\r\n");
-}
-
-// The errno table, including ENOENT split by whether the directory exists.
-TEST_F(FilesTest, ErrnoMapping) {
-  const fs::path in_dir = drive.path("TELDROP/X.FIL");
-  const fs::path no_dir = drive.path("NODIR/X.FIL");
-  const std::vector<std::pair<int, int>> table = {
-      {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},     {EISDIR, 75},       {EROFS, 70},  {ENOSPC, 61},
-      {EDQUOT, 61},  {EFBIG, 61},  {EMFILE, 67},    {ENFILE, 67},       {ENOMEM, 7},  {EIO, 72},
-      {ENXIO, 57},   {ENODEV, 57}, {ETIMEDOUT, 24}, {ENAMETOOLONG, 64}, {EINVAL, 51}, {ELOOP, 51},
-  };
-  for (auto [err, code] : table) {
-    EXPECT_EQ(static_cast<int>(runtime::code_for_errno(err, FileOp::open, in_dir)), code) << err;
-  }
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, in_dir), Code::file_not_found);
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, no_dir), Code::path_not_found);
 }
 
 // Names are found without regard to case, an exact upper-case name wins,
@@ -300,74 +281,29 @@ TEST_F(FilesTest, DriveMapResolvesNames) {
   EXPECT_EQ(map.resolve("C:\\..\\..\\ETC\\PASSWD"), drive.path("ETC/PASSWD"));
   EXPECT_EQ(map.resolve("/etc/passwd"), drive.path("ETC/PASSWD"));
 
-  files.open(1, "c:\\teldrop\\master.fil", "I", kStep);
+  files.open(1, "c:\\teldrop\\master.fil", Mode::input, kStep);
   EXPECT_TRUE(files.at_end(1, kStep) == false);
   files.close(1, kStep);
-  files.open(1, "c:\\teldrop\\made.fil", "O", kStep);
+  files.open(1, "c:\\teldrop\\made.fil", Mode::output, kStep);
   files.close(1, kStep);
   EXPECT_TRUE(drive.exists("TELDROP/MADE.FIL"));
-  EXPECT_TRUE(files.exists("C:\\TELDROP\\made.FIL"));
-  EXPECT_FALSE(files.exists("C:\\TELDROP"));
 }
 
-// Delete: plain names, wildcards, a trailing backslash or colon; the
-// failures 5, 53 and 76; directories are never deleted.
-TEST_F(FilesTest, DeleteWithWildcards) {
-  auto make = [&] {
-    for (const char* n : {"WORKC.FIL", "WORKY.FIL", "workz.fil", "MASTER.FIL", "README"})
-      drive.write(std::string("TELDROP/") + n, "x");
-  };
-  make();
-  files.remove("C:\\TELDROP\\WORK?.FIL", kStep);
-  EXPECT_FALSE(drive.exists("TELDROP/WORKC.FIL"));
-  EXPECT_FALSE(drive.exists("TELDROP/workz.fil"));
-  EXPECT_TRUE(drive.exists("TELDROP/MASTER.FIL"));
-  EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\WORK*.*", kStep); }), 53);
-
+// Delete one file, found without regard to case; the failures 5, 53 and
+// 76; a directory is never deleted (75).
+TEST_F(FilesTest, DeleteOneFile) {
+  drive.write("TELDROP/MASTER.FIL", "x");
+  drive.write("TELDROP/README", "x");
   files.remove("c:\\teldrop\\master.fil", kStep);
   EXPECT_FALSE(drive.exists("TELDROP/MASTER.FIL"));
+  EXPECT_TRUE(drive.exists("TELDROP/README"));
   EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\MASTER.FIL", kStep); }), 53);
 
-  make();
   fs::create_directory(drive.path("TELDROP/SUB"));
-  files.remove("C:\\TELDROP\\*.*", kStep);
-  EXPECT_FALSE(drive.exists("TELDROP/README"));
-  EXPECT_TRUE(drive.exists("TELDROP/SUB"));
-
-  make();
-  files.remove("C:\\TELDROP\\", kStep);
-  EXPECT_FALSE(drive.exists("TELDROP/MASTER.FIL"));
-  drive.write("TOP.FIL", "x");
-  files.remove("C:", kStep);
-  EXPECT_FALSE(drive.exists("TOP.FIL"));
-  EXPECT_TRUE(drive.exists("TELDROP/SUB"));
-
   EXPECT_EQ(code_of([&] { files.remove("", kStep); }), 5);
-  EXPECT_EQ(code_of([&] { files.remove("C:\\NODIR\\*.*", kStep); }), 76);
   EXPECT_EQ(code_of([&] { files.remove("C:\\NODIR\\X.FIL", kStep); }), 76);
   EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\SUB", kStep); }), 75);
-}
-
-// DOS wildcard matching, without regard to case.
-TEST(DosNameMatches, Table) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const std::vector<Case> cases = {
-      {"*.*", "MASTER.FIL", true},
-      {"*.*", "README", true},
-      {"WORK?.FIL", "WORKC.FIL", true},
-      {"WORK?.FIL", "WORK.FIL", false},
-      {"work?.fil", "WORKZ.FIL", true},
-      {"*.FIL", "A.LST", false},
-      {"M*", "MASTER.FIL", true},
-      {"MASTER.*", "MASTER", true},
-      {"?", "AB", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(runtime::dos_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  EXPECT_TRUE(drive.exists("TELDROP/SUB"));
 }
 
 // Rename replaces an existing target found without regard to case; a
@@ -387,17 +323,17 @@ TEST_F(FilesTest, RenameOverTheTarget) {
 // Buffered writes are visible to a read of the same file through another
 // number, and to sync; length counts them.
 TEST_F(FilesTest, BufferedWritesReachReadersOfTheSameFile) {
-  files.open(1, "C:\\TELDROP\\SAME.FIL", "O", kStep);
+  files.open(1, "C:\\TELDROP\\SAME.FIL", Mode::output, kStep);
   files.write(1, "first\r\n", kStep);
-  files.open(2, "C:\\TELDROP\\same.fil", "I", kStep);
+  files.open(2, "C:\\TELDROP\\same.fil", Mode::input, kStep);
   EXPECT_EQ(files.read_line(2, kStep), "first");
   files.write(1, "second", kStep);
   files.sync(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/SAME.FIL"), "first\r\nsecond");
-  files.open(3, "C:\\TELDROP\\SAME.FIL", "B", kStep);
+  files.open_read_only(3, "C:\\TELDROP\\SAME.FIL", kStep);
   EXPECT_EQ(files.read_bytes(3, 5, kStep), "first");
+  EXPECT_EQ(files.read_bytes(3, 8, kStep), "\r\nsecond");
   files.write(1, "!", kStep);
-  files.seek(3, 13, kStep);
   EXPECT_EQ(files.read_bytes(3, 5, kStep), "!");
   EXPECT_EQ(files.length(3, kStep), 14);
   files.close_all();

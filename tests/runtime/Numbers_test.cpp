@@ -1,4 +1,4 @@
-// Number form, number text, the text-to-number rule and 16-bit rounding.
+// Number form, number text and the text-to-number rule.
 #include "runtime/Numbers.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,6 @@
 #include <vector>
 
 namespace {
-
-using runtime::Failure;
-using runtime::Step;
-
-constexpr Step kStep = Step::dialgen_dialogue;
 
 // A sign position, the digits and one space; number text drops the space.
 TEST(NumberForm, SignDigitsSpace) {
@@ -83,42 +78,6 @@ TEST(NumericValue, Table) {
     EXPECT_EQ(consumed, c.consumed) << '"' << c.text << '"';
   }
   EXPECT_EQ(runtime::numeric_value("476-0100"), 476);
-}
-
-// Rounding into 16 bits: a half goes to the even neighbour; outside the
-// range is an overflow (6) with the caller's step.
-TEST(ToInt16, HalfToEvenAndOverflow) {
-  const std::vector<std::pair<double, int>> cases = {
-      {2.5, 2},         {3.5, 4},           {-2.5, -2},  {-3.5, -4},     {0.5, 0},
-      {1.5, 2},         {2.4999, 2},        {2.5001, 3}, {32767, 32767}, {32767.4, 32767},
-      {-32768, -32768}, {-32768.5, -32768}, {-0.4, 0},
-  };
-  for (auto [value, expected] : cases)
-    EXPECT_EQ(runtime::to_int16(value, kStep), expected) << value;
-  const double inf = HUGE_VAL;
-  for (double bad : {32767.5, 32768.0, -32768.6, -40000.0, 1e300, inf, -inf, std::nan("")}) {
-    try {
-      runtime::to_int16(bad, kStep);
-      ADD_FAILURE() << bad << " did not overflow";
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.code_number(), 6);
-      EXPECT_EQ(f.step(), kStep);
-    }
-  }
-}
-
-// 16-bit addition fails with 6 exactly when the sum leaves the range.
-TEST(AddInt16, OverflowAtTheEdges) {
-  EXPECT_EQ(runtime::add_int16(32766, 1, kStep), 32767);
-  EXPECT_EQ(runtime::add_int16(-32767, -1, kStep), -32768);
-  for (auto [a, b] : {std::pair<int, int>{32767, 1}, {-32768, -1}, {20000, 20000}}) {
-    try {
-      runtime::add_int16(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), kStep);
-      ADD_FAILURE() << a << "+" << b;
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.code_number(), 6);
-    }
-  }
 }
 
 }  // namespace

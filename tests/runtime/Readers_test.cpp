@@ -31,7 +31,7 @@ struct ReadersTest : ::testing::Test {
   template <class Read>
   std::vector<std::string> read_all(const std::string& data, Read read) {
     drive.write("TELDROP/DATA.FIL", data);
-    files.open(1, "C:\\TELDROP\\DATA.FIL", "I", kStep);
+    files.open(1, "C:\\TELDROP\\DATA.FIL", runtime::Mode::input, kStep);
     std::vector<std::string> items;
     for (;;) {
       try {
@@ -54,36 +54,17 @@ struct ReadersTest : ::testing::Test {
 const std::string k300(300, 'x');
 const std::string k255(255, 'x');
 
-// Fields: spaces dropped in front, kept behind; quotes; commas; line ends.
+// The field reader through the file layer: a Ctrl-Z ends the data, and the
+// 62 at the end carries the caller's step.
 TEST_F(ReadersTest, FieldReader) {
   const std::vector<ReaderCase> cases = {
       {"spaces dropped before, kept after", "a,  b \r\n", {"a", "b "}},
-      {"two commas give an empty field", "a,,b\r\n", {"a", "", "b"}},
-      {"an empty line is one empty field", "\r\n", {""}},
-      {"tabs are kept", "\tx\t,y\r\n", {"\tx\t", "y"}},
-      {"quotes hold commas and line ends", "\"x,y\r\nz\",next\r\n", {"x,y\r\nz", "next"}},
-      {"blanks after the closing quote", "\"q\" \t ,r\r\n", {"q", "r"}},
-      {"a byte after the quote starts the next field", "\"q\"x,\r\n", {"q", "x", ""}},
-      {"quoted field at the data end", "\"q\"", {"q"}},
-      {"quoted field ending at a line end", "\"q\"\r\n\"r\"\n", {"q", "r"}},
-      {"CR then every LF", "a\r\n\n\nb\r\n", {"a", "b"}},
-      {"LF then one CR", "a\n\rb\n", {"a", "b"}},
-      {"LF then LFs", "a\n\n\nb\n", {"a", "b"}},
-      {"LF CR then only LFs", "a\n\r\rb\n", {"a", "", "b"}},
-      {"CR CR is an empty field", "a\r\rb\r", {"a", "", "b"}},
-      {"a last field needs a terminator", "a,b", {"a"}},
-      {"a quote left open", "\"abc", {}},
-      {"only spaces", "   ", {}},
-      {"empty file", "", {}},
       {"Ctrl-Z ends the data",
        "a,b,\x1a"
        "c,\r\n",
        {"a", "b"}},
       {"Ctrl-Z inside a field", "a,b\x1a,\r\n", {"a"}},
-      {"long field cut, next field intact", k300 + ",next\r\n", {k255, "next"}},
-      {"long quoted field cut", "\"" + k300 + "\",next\r\n", {k255, "next"}},
-      {"long field at a line end", k300 + "\r\nnext,", {k255, "next"}},
-      {"long field without terminator", k300, {}},
+      {"empty file", "", {}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,8 +121,8 @@ TEST_F(ReadersTest, DataAcrossTheReadAheadBuffer) {
 TEST_F(ReadersTest, EndTestOnInput) {
   drive.write("TELDROP/E.FIL", "x\r\n\x1ajunk\r\n");
   drive.write("TELDROP/EMPTY.FIL", "");
-  files.open(1, "C:\\TELDROP\\E.FIL", "I", kStep);
-  files.open(2, "C:\\TELDROP\\EMPTY.FIL", "I", kStep);
+  files.open(1, "C:\\TELDROP\\E.FIL", runtime::Mode::input, kStep);
+  files.open(2, "C:\\TELDROP\\EMPTY.FIL", runtime::Mode::input, kStep);
   EXPECT_FALSE(files.at_end(1, kStep));
   EXPECT_EQ(files.read_line(1, kStep), "x");
   EXPECT_TRUE(files.at_end(1, kStep));
@@ -150,29 +131,26 @@ TEST_F(ReadersTest, EndTestOnInput) {
   files.close_all();
 }
 
-// Byte access reads from the position, Ctrl-Z included, fewer bytes at the
-// end; the end test compares with the length at open.
+// Byte access reads on from where it stopped, Ctrl-Z included, fewer bytes
+// at the end; the end test compares with the length at open.
 TEST_F(ReadersTest, ByteAccess) {
   drive.write("QL2FAX/FAXSEND.LOG", std::string("01234\x1a"
                                                 "6789",
                                                 10));
-  files.open(1, "C:\\QL2FAX\\FAXSEND.LOG", "B", kStep);
+  files.open_read_only(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
   EXPECT_EQ(files.length(1, kStep), 10);
   EXPECT_EQ(files.read_bytes(1, 3, kStep), "012");
-  EXPECT_EQ(files.position(1, kStep), 3);
   EXPECT_EQ(files.read_bytes(1, 4, kStep), std::string("34\x1a"
                                                        "6"));
-  files.seek(1, 8, kStep);
+  EXPECT_EQ(files.read_bytes(1, 1, kStep), "7");
   EXPECT_FALSE(files.at_end(1, kStep));
   EXPECT_EQ(files.read_bytes(1, 5, kStep), "89");
   EXPECT_TRUE(files.at_end(1, kStep));
   EXPECT_EQ(files.read_bytes(1, 1, kStep), "");
-  files.seek(1, 2, kStep);
-  EXPECT_EQ(files.read_bytes(1, 1, kStep), "2");
   files.close(1, kStep);
 
   files.open_read_only(2, "c:\\ql2fax\\faxsend.log", kStep);
-  files.seek(2, 9, kStep);
+  EXPECT_EQ(files.read_bytes(2, 9, kStep).size(), 9u);
   EXPECT_EQ(files.read_bytes(2, 1, kStep), "9");
   EXPECT_TRUE(files.at_end(2, kStep));
   files.close(2, kStep);
@@ -184,13 +162,12 @@ TEST_F(ReadersTest, ByteByByteOverBlocks) {
   std::string data;
   for (int i = 0; i < 200000; ++i) data.push_back(static_cast<char>(i * 7 % 251));
   drive.write("QL2FAX/FAXSEND.LOG", data);
-  files.open(1, "C:\\QL2FAX\\FAXSEND.LOG", "B", kStep);
+  files.open_read_only(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
   std::string got;
-  for (std::int64_t pos = 0; pos < files.length(1, kStep); ++pos) {
-    files.seek(1, pos, kStep);
+  for (std::int64_t pos = 0; pos < files.length(1, kStep); ++pos)
     got += files.read_bytes(1, 1, kStep);
-  }
   EXPECT_EQ(got, data);
+  EXPECT_TRUE(files.at_end(1, kStep));
   files.close(1, kStep);
 }
 

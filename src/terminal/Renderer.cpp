@@ -1,0 +1,149 @@
+// The renderer: colour pairs made on demand, the whole screen or only the
+// changed cells drawn, and the notice for a terminal too small.
+#include "terminal/Renderer.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "terminal/Curses.h"
+#include "terminal/Signals.h"
+
+namespace terminal {
+
+using namespace console;
+
+void Renderer::start(bool utf8) {
+  glyphs_ = make_glyphs(utf8);
+  if (has_colors()) {
+    start_color();
+    // Pair 0 keeps the terminal's own colours: the notice uses them, and
+    // endwin then leaves the last row alone instead of clearing it.
+    use_default_colors();
+    palette_ = Palette(choose_depth(true, COLORS, COLOR_PAIRS));
+  }
+}
+
+bool Renderer::too_small() const {
+  return LINES < kMinRows || COLS < kCols;
+}
+
+int Renderer::shown_rows() const {
+  return std::min(LINES, kRows);
+}
+
+short Renderer::pair_for(const CellLook& look) {
+  if (palette_.depth() == ColourDepth::none) return 0;
+  int fg = look.fg;
+  const int bg = look.bg;
+  if (look.blank) {
+    // Any pair with this background will do: reuse black or light grey text.
+    fg = bg == palette_.colour(black) ? palette_.colour(white) : palette_.colour(black);
+  }
+  const auto key = std::make_pair(fg, bg);
+  if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+  if (next_pair_ >= COLOR_PAIRS) return 0;  // out of pairs: the terminal's colours
+  init_pair(next_pair_, static_cast<short>(fg), static_cast<short>(bg));
+  pairs_.emplace(key, next_pair_);
+  return next_pair_++;
+}
+
+void Renderer::paint(int row, int col, std::uint8_t ch, const CellLook& look) {
+  const Glyph& glyph = look.blank ? glyphs_[' '] : glyphs_[ch];
+  attr_t attrs = glyph.attrs;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.reverse) attrs |= A_REVERSE;
+  const wchar_t text[2] = {glyph.ch, L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, attrs, pair_for(look), nullptr);
+  mvadd_wch(row, col, &cell);
+}
+
+void Renderer::paint_border(int colour) {
+  const CellLook look = palette_.border(colour);
+  for (int r = 0; r < LINES; ++r) {
+    for (int c = r < kRows ? kCols : 0; c < COLS; ++c) paint(r, c, ' ', look);
+  }
+}
+
+void Renderer::show_notice() {
+  erase();
+  const std::string text = "teldrop needs a terminal of at least 80x24 (now " +
+                           std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+  const int width = std::max(COLS, 1);
+  const int lines = static_cast<int>((text.size() + width - 1) / width);
+  const int top = std::max(0, (LINES - lines) / 2);
+  for (int i = 0; i < lines && top + i < LINES; ++i) {
+    const std::string part =
+        text.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
+                    static_cast<std::size_t>(width));
+    const int left = std::max(0, (COLS - static_cast<int>(part.size())) / 2);
+    mvaddnstr(top + i, left, part.c_str(), static_cast<int>(part.size()));
+  }
+  curs_set(0);
+}
+
+void Renderer::check_resize() {
+  if (!Signals::take_resize()) return;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resize_term(ws.ws_row, ws.ws_col);
+  }
+  clearok(curscr, TRUE);
+  repaint_ = true;
+  if (have_shown_) {
+    const Screen last = shown_;
+    draw(last);
+  } else {
+    doupdate();
+  }
+}
+
+void Renderer::draw(const Screen& screen) {
+  check_resize();
+  if (too_small()) {
+    show_notice();
+    shown_ = screen;
+    have_shown_ = true;
+    repaint_ = true;  // the screen comes back in full once there is room
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  bool full = repaint_ || !have_shown_;
+  if (palette_.depth() == ColourDepth::none) {
+    const int ground = screen_ground(screen, ground_);
+    if (ground != ground_) full = true;
+    ground_ = ground;
+  }
+  if (full) erase();
+  for (int r = 1; r <= shown_rows(); ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = screen.at(r, c);
+      if (full || !(cell == shown_.at(r, c)))
+        paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr, ground_));
+    }
+  }
+  if (full || screen.border() != shown_.border()) paint_border(screen.border());
+  place_cursor(screen);
+  shown_ = screen;
+  have_shown_ = true;
+  repaint_ = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Renderer::place_cursor(const Screen& screen) {
+  const int row = screen.cursor_row();
+  if (screen.cursor_visible() && row <= shown_rows()) {
+    move(row - 1, std::min(screen.cursor_col(), kCols) - 1);
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
+}
+
+}  // namespace terminal
