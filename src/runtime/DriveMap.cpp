@@ -9,8 +9,9 @@
 // name reaches above the root.
 #include "runtime/DriveMap.h"
 
-#include <algorithm>
 #include <system_error>
+
+#include "runtime/Text.h"
 
 namespace runtime {
 
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper_ascii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return upper_ascii(c); });
-  return out;
-}
 
 // The entry of `dir` that stands for the upper-case component `want`.
 std::string find_entry(const fs::path& dir, const std::string& want) {
@@ -35,25 +27,21 @@ std::string find_entry(const fs::path& dir, const std::string& want) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name == want) return name;
-    if (upper_ascii(name) == want && (best.empty() || name < best)) best = name;
+    if (upper(name) == want && (best.empty() || name < best)) best = name;
   }
   return best.empty() ? want : best;
 }
 
 }  // namespace
 
-std::string dos_upper(std::string_view name) {
-  return upper_ascii(name);
-}
-
 bool names_other_drive(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return false;
-  char d = upper_ascii(name[0]);
+  char d = upper(name[0]);
   return d >= 'A' && d <= 'Z' && d != 'C';
 }
 
 fs::path DriveMap::resolve(std::string_view dos_name) const {
-  std::string name = upper_ascii(dos_name);
+  std::string name = upper(dos_name);
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[0] == 'C' && rest[1] == ':') rest.remove_prefix(2);
 

@@ -21,8 +21,6 @@ class DriveMap {
   std::filesystem::path root_;
 };
 
-// A DOS name with a to z upper-cased.
-std::string dos_upper(std::string_view name);
 // True for a name on a drive other than C: ("D:\X").
 bool names_other_drive(std::string_view name);
 

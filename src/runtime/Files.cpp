@@ -28,6 +28,7 @@
 
 #include "runtime/FieldReader.h"
 #include "runtime/Numbers.h"
+#include "runtime/Text.h"
 #include "runtime/WholeFile.h"
 
 namespace runtime {
@@ -89,7 +90,7 @@ struct Files::OpenFile {
 
 Files::Files(DriveMap drive, Safeguards safeguards)
     : drive_(std::move(drive)), safeguards_(std::move(safeguards)) {
-  for (std::string& name : safeguards_.whole_files) name = dos_upper(name);
+  for (std::string& name : safeguards_.whole_files) name = upper(name);
 }
 
 Files::~Files() {
@@ -118,7 +119,7 @@ void Files::open(int number, std::string_view name, Mode mode, Step step) {
 }
 
 bool Files::is_whole_file(std::string_view name) const {
-  const std::string up = dos_upper(name);
+  const std::string up = upper(name);
   return std::find(safeguards_.whole_files.begin(), safeguards_.whole_files.end(), up) !=
          safeguards_.whole_files.end();
 }

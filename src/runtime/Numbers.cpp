@@ -12,16 +12,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/Failure.h"
+#include "runtime/Text.h"
+
 namespace runtime {
 
 namespace {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The value of c as a digit of `base`, or -1.
@@ -142,6 +141,11 @@ double numeric_value(std::string_view text, std::size_t* consumed) {
     value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
+}
+
+void count_up(std::int32_t& count, Step step) {
+  if (count == std::numeric_limits<std::int32_t>::max()) throw Failure(Code::overflow, step);
+  ++count;
 }
 
 }  // namespace runtime

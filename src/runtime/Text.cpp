@@ -5,6 +5,12 @@
 
 namespace runtime {
 
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
 std::tm local_now() {
   std::time_t now = std::time(nullptr);
   std::tm t{};

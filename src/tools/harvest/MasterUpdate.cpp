@@ -5,9 +5,9 @@
 // only its "Looking at" line.
 #include "tools/harvest/MasterUpdate.h"
 
-#include <limits>
 
 #include "formats/MasterRecord.h"
+#include "runtime/Numbers.h"
 #include "formats/Paths.h"
 #include "tools/harvest/FileNumbers.h"
 
@@ -23,13 +23,6 @@ constexpr std::string_view kQuestion =
 
 MasterChoice ask_choice(console::Console& con) {
   return con.wait_for_one_of("YN") == 'Y' ? MasterChoice::start_new : MasterChoice::add_to_old;
-}
-
-void count_up(std::int32_t& count) {
-  if (count == std::numeric_limits<std::int32_t>::max()) {
-    throw runtime::Failure(runtime::Code::overflow, Step::update_count);
-  }
-  ++count;
 }
 
 // Prints the found and read counts as "<found> of <read>" in the number form.
@@ -72,7 +65,7 @@ UpdateResult update_master(Context& ctx) {
 
   RepeatRule repeat;
   while (!files.at_end(kInput, Step::update_read_record)) {
-    count_up(result.read);
+    runtime::count_up(result.read, Step::update_count);
     const formats::SendRecord record =
         formats::read_send_record(files, kInput, Step::update_read_record);
     const std::string fax = formats::normalise_fax_number(record.fax_number());
@@ -82,7 +75,7 @@ UpdateResult update_master(Context& ctx) {
       con.line_end();
       continue;
     }
-    count_up(result.found);
+    runtime::count_up(result.found, Step::update_count);
     con.print("............Found One......Saving......");
     con.print(fax);
     con.print("....");

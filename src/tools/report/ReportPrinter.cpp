@@ -13,11 +13,11 @@
 #include "tools/report/ReportPrinter.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "formats/Paths.h"
+#include "runtime/Numbers.h"
 #include "tools/report/ReportLayout.h"
 
 namespace tools::report {
@@ -30,13 +30,6 @@ using runtime::Step;
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
-// Raise a page or record number by one; past the 32-bit range: overflow.
-void raise(std::int32_t& counter) {
-  if (counter == std::numeric_limits<std::int32_t>::max()) {
-    throw runtime::Failure(runtime::Code::overflow, Step::report_count);
-  }
-  ++counter;
-}
 
 // True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
 bool master_at_end(Context& ctx) {
@@ -50,12 +43,12 @@ void write_pages(Context& ctx) {
   formats::MasterRecord fields;
   std::string text;
   while (!master_at_end(ctx)) {
-    raise(page);
+    runtime::count_up(page, Step::report_count);
     text.clear();
     append_page_header(text, page, ctx.con.local_time());
     ctx.files.write(kOutput, text, Step::report_write);
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
-      raise(record);
+      runtime::count_up(record, Step::report_count);
       fields = formats::read_master_record(ctx.files, kInput, Step::report_read_record);
       text.clear();
       append_record_block(text, record, fields);
