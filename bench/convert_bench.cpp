@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "support/Harness.h"
 #include "sample/SampleData.h"
+#include "support/Harness.h"
 #include "tools/convert/MasterListConverter.h"
 
 namespace {

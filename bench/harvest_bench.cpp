@@ -22,8 +22,8 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "support/Harness.h"
 #include "sample/SampleData.h"
+#include "support/Harness.h"
 #include "tools/harvest/Harvester.h"
 
 namespace {

@@ -6,8 +6,8 @@
 // program (started anew with "run TOOL DRIVE") on a scratch drive that
 // another fresh process prepared, and a third checks the result; the
 // measuring process itself stays small, so the peak resident memory of each
-// child (getrusage) is the tool's own. Prints, per tool: input size, output size, wall time, peak RSS, and
-// checks that the tool finished with the output it must give.
+// child (getrusage) is the tool's own. Prints, per tool: input size, output size, wall time, peak
+// RSS, and checks that the tool finished with the output it must give.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "formats/Paths.h"
 #include "console/HeadlessTerminal.h"
-#include "support/Harness.h"
+#include "formats/Paths.h"
 #include "sample/SampleData.h"
+#include "support/Harness.h"
 #include "tools/convert/MasterListConverter.h"
 #include "tools/convert/TypedListConverter.h"
 #include "tools/dialgen/DialGenerator.h"
@@ -153,7 +153,9 @@ Figures child(const char* self, const char* step, const char* tool, const fs::pa
   return f;
 }
 
-double mb(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
+double mb(std::uintmax_t bytes) {
+  return static_cast<double>(bytes) / 1e6;
+}
 
 std::uintmax_t size_of(const fs::path& drive, const char* relative) {
   std::error_code ec;
@@ -190,7 +192,8 @@ int main(int argc, char** argv) {
     if (child(self.c_str(), "prepare", tool.name, d.root()).status != 0) return 1;
     const std::uintmax_t in = input_size(d.root());
     const Figures f = child(self.c_str(), "run", tool.name, d.root());
-    const bool right = f.status == 0 && child(self.c_str(), "check", tool.name, d.root()).status == 0;
+    const bool right =
+        f.status == 0 && child(self.c_str(), "check", tool.name, d.root()).status == 0;
     std::printf("%-15s %-32s %6.1f MB -> %-13s %6.1f MB  %5.2f s  %6.1f MB  %s\n", tool.name,
                 tool.input, mb(in), fs::path(tool.output).filename().c_str(),
                 mb(size_of(d.root(), tool.output)), f.seconds,

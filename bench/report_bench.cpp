@@ -11,8 +11,8 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "support/Harness.h"
 #include "sample/SampleData.h"
+#include "support/Harness.h"
 #include "tools/report/ReportPrinter.h"
 
 namespace {
@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
   testkit::Harness h;
-  const std::string master_text =
-      sample::make_master_file(static_cast<std::size_t>(records), 1991);
+  const std::string master_text = sample::make_master_file(static_cast<std::size_t>(records), 1991);
   h.drive.write("TELDROP/MASTER.FIL", master_text);
   h.drive.write("report.awk", kAwkProgram);
   const std::string master = h.drive.path("TELDROP/MASTER.FIL").string();

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "formats/Paths.h"
 #include "console/Console.h"
-#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
+#include "formats/Paths.h"
+#include "runtime/Files.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
 #include "tools/Context.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/Failure.h"
 #include "console/Screen.h"
+#include "runtime/Failure.h"
 
 namespace {
 

@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
   }
   if (!args.command.empty()) {
     terminal::Signals signals;
-    return shell::run_command(
-        args, {terminal::Signals::take_break, terminal::Signals::take_end_signal}, std::cout,
-        std::cerr);
+    return shell::run_command(args,
+                              {terminal::Signals::take_break, terminal::Signals::take_end_signal},
+                              std::cout, std::cerr);
   }
   return terminal::run_in_terminal([&](console::Console& con) {
     runtime::Files files{runtime::DriveMap(args.drive), formats::drive_safeguards()};

@@ -30,16 +30,23 @@ constexpr std::uint8_t kCursorDown = 31;
 
 // Codes that act instead of showing a glyph (0 and 8 are glyphs).
 constexpr bool is_control_code(std::uint8_t ch) {
-  return ch == kBell || (ch >= kTab && ch <= kCarriageReturn) || (ch >= kCursorRight && ch <= kCursorDown);
+  return ch == kBell || (ch >= kTab && ch <= kCarriageReturn) ||
+         (ch >= kCursorRight && ch <= kCursorDown);
 }
 
-[[noreturn]] void illegal_call() { throw runtime::Failure(runtime::Code::illegal_function_call, runtime::Step::console_call); }
+[[noreturn]] void illegal_call() {
+  throw runtime::Failure(runtime::Code::illegal_function_call, runtime::Step::console_call);
+}
 
-bool in_range(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
+bool in_range(const std::optional<int>& v, int lo, int hi) {
+  return !v || (*v >= lo && *v <= hi);
+}
 
 }  // namespace
 
-Screen::Screen() { cells_.fill(Cell{' ', attr_}); }
+Screen::Screen() {
+  cells_.fill(Cell{' ', attr_});
+}
 
 void Screen::set_colours(std::optional<int> fg, std::optional<int> bg, std::optional<int> border) {
   if (!in_range(fg, 0, 31) || !in_range(bg, 0, 15) || !in_range(border, 0, 15)) illegal_call();
@@ -62,7 +69,9 @@ void Screen::place_cursor(std::optional<int> row, std::optional<int> col) {
   wrap_pending_ = false;
 }
 
-int Screen::cursor_row() const { return wrap_pending_ ? kPrintRows : row_; }
+int Screen::cursor_row() const {
+  return wrap_pending_ ? kPrintRows : row_;
+}
 
 void Screen::print(std::string_view text) {
   // Fit rule: a text that fits on a row but not in what is left of this one
@@ -75,9 +84,13 @@ void Screen::print(std::string_view text) {
   output(text);
 }
 
-void Screen::print_unfitted(std::string_view text) { output(text); }
+void Screen::print_unfitted(std::string_view text) {
+  output(text);
+}
 
-void Screen::print_number(long long n) { print(runtime::number_form(n)); }
+void Screen::print_number(long long n) {
+  print(runtime::number_form(n));
+}
 
 void Screen::line_end() {
   perform_pending_wrap();

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Files.h"
 #include "formats/SendRecord.h"
+#include "runtime/Files.h"
 
 namespace formats {
 

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // The entry of `dir` that stands for the upper-case component `want`.
 std::string find_entry(const fs::path& dir, const std::string& want) {
   std::error_code ec;

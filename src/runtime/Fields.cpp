@@ -1,16 +1,19 @@
 // Fields of a typed line: the text field and the number field that the
 // tools take from what line input returned. Neither ever fails; `pos` only
 // moves forward and never past the end of the line.
+#include "runtime/Fields.h"
+
 #include <algorithm>
 
-#include "runtime/Fields.h"
 #include "runtime/Numbers.h"
 
 namespace runtime {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 void skip_blanks(std::string_view line, std::size_t& pos) {
   while (pos < line.size() && is_blank(line[pos])) ++pos;

@@ -10,7 +10,9 @@ namespace runtime {
 
 // a to z upper-cased; every other byte (digits, punctuation, CP437 letters)
 // stays as it is, as DOS names and numbers are matched.
-constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upper(std::string_view s);
 
 // The wall clock, replaceable in tests.

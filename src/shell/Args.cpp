@@ -140,6 +140,8 @@ std::string help_text() {
          "See teldrop(1) for the screens, keys and file formats.\n";
 }
 
-std::string version_text() { return std::string("teldrop Ver. 2.02Q (") + kVersion + ")\n"; }
+std::string version_text() {
+  return std::string("teldrop Ver. 2.02Q (") + kVersion + ")\n";
+}
 
 }  // namespace shell

@@ -13,7 +13,7 @@ struct Args {
   std::filesystem::path drive;  // the directory drive C: stands for
   bool help = false;
   bool version = false;
-  std::string error;            // set when the command line is not understood
+  std::string error;  // set when the command line is not understood
 
   // A command: dial, harvest, convert-master, convert-typed or report; empty
   // for the menu.

@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, 7> kLetters = {
 constexpr int kLettersColumn = 10;
 constexpr int kTrademarkColumn = 70;
 
-bool is_stroke(char c) { return c == '#'; }
+bool is_stroke(char c) {
+  return c == '#';
+}
 
 }  // namespace
 

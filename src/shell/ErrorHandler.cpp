@@ -27,24 +27,29 @@ struct Named {
 // for its other case.
 constexpr Named kNamed[] = {
     {Step::harvest_open_log, "Error in LOG STRIP program, could not read C:\\QL2FAX\\FAXSEND.LOG"},
-    {Step::harvest_create_workc, "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
+    {Step::harvest_create_workc,
+     "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
     // Deleting WORKY.FIL reports under WORKC.FIL's name: the message users
     // have always seen for it.
-    {Step::update_delete_worky, "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
-    {Step::update_open_master, "Error in LOG STRIP program, could not access C:\\TELDROP\\MASTER.FIL"},
+    {Step::update_delete_worky,
+     "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL"},
+    {Step::update_open_master,
+     "Error in LOG STRIP program, could not access C:\\TELDROP\\MASTER.FIL"},
     {Step::mconv_open_master,
      "Error in Master File Convert program, could not open C:\\TELDROP\\MASTER.FIL"},
     {Step::mconv_create_list,
      "Error in Master File Convert program, could not write to C:\\TELDROP\\FAXPHONE.LST"},
     {Step::dialgen_create_list,
      "Error in Dial Generate program, could not write to C:\\TELDROP\\FAXPHONE.LST"},
-    {Step::tconv_open_typed, "Error in Typed Convert program, could not read C:\\TELDROP\\TYPED.LST"},
+    {Step::tconv_open_typed,
+     "Error in Typed Convert program, could not read C:\\TELDROP\\TYPED.LST"},
     // The typed list converter's create message says "read": it is what
     // users have always seen.
     {Step::tconv_create_list,
      "Error in Typed Convert program, could not read C:\\TELDROP\\FAXPHONE.LST"},
     {Step::sort_open_master, "Error in Sorting routine, could not open C:\\TELDROP\\MASTER.FIL"},
-    {Step::sort_output_master, "Error in Sorting routine, could not output to C:\\TELDROP\\MASTER.FIL"},
+    {Step::sort_output_master,
+     "Error in Sorting routine, could not output to C:\\TELDROP\\MASTER.FIL"},
     {Step::update_read_record, "Error in format of WORKY.FIL"},
     // The report printer's open message says "write to": the message users
     // have always seen for it.

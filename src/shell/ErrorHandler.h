@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <string>
-
 #include "runtime/Failure.h"
 #include "tools/Context.h"
 

@@ -29,20 +29,24 @@ struct Run {
   std::string text;
 };
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+std::string repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
 
-Run blue_blanks(int n) { return {yellow, blue, blanks(n)}; }
+Run blue_blanks(int n) {
+  return {yellow, blue, blanks(n)};
+}
 
 // Columns 48-74 of rows 11-23: the menu box in light green on red.
 std::vector<Run> menu_box_row(int row) {
   static constexpr std::string_view kOptions[] = {
-      " - Dial number generator", " - Log stripper",        " - Master list converter",
-      " - Typed list converter",  " - Print Report",        " - Exit Program"};
-  if (row == 11)
-    return {{light_green, red, kTopLeft + repeat(kHorizontal, 25) + kTopRight}};
-  if (row == 23)
-    return {{light_green, red, kBottomLeft + repeat(kHorizontal, 25) + kBottomRight}};
+      " - Dial number generator", " - Log stripper", " - Master list converter",
+      " - Typed list converter",  " - Print Report", " - Exit Program"};
+  if (row == 11) return {{light_green, red, kTopLeft + repeat(kHorizontal, 25) + kTopRight}};
+  if (row == 23) return {{light_green, red, kBottomLeft + repeat(kHorizontal, 25) + kBottomRight}};
   std::vector<Run> runs{{light_green, red, std::string(1, kVertical)}};
   if (row % 2 == 0) {
     int option = (row - 12) / 2;
@@ -60,14 +64,18 @@ std::vector<Run> menu_box_row(int row) {
 std::vector<Run> picture_row(int row) {
   switch (row) {
     case 13:
-      return {blue_blanks(13), {black, cyan, kTopLeft + repeat(kHorizontal, 10) + kTopRight},
+      return {blue_blanks(13),
+              {black, cyan, kTopLeft + repeat(kHorizontal, 10) + kTopRight},
               blue_blanks(22)};
     case 14:
     case 15:
     case 16: {
       std::string inside = row == 14 ? "  Vero    " : row == 15 ? "  Sendr   " : blanks(10);
-      return {blue_blanks(13), {black, cyan, std::string(1, kVertical)}, {yellow, blue, inside},
-              {black, cyan, std::string(1, kVertical)}, blue_blanks(22)};
+      return {blue_blanks(13),
+              {black, cyan, std::string(1, kVertical)},
+              {yellow, blue, inside},
+              {black, cyan, std::string(1, kVertical)},
+              blue_blanks(22)};
     }
     case 17:
       return {blue_blanks(5),
@@ -82,7 +90,8 @@ std::vector<Run> picture_row(int row) {
               {black, cyan, std::string(1, kBottomRight)},
               blue_blanks(22)};
     case 18:
-      return {blue_blanks(5), {black, cyan, kTopLeft + repeat(kHorizontal, 26) + kTopRight},
+      return {blue_blanks(5),
+              {black, cyan, kTopLeft + repeat(kHorizontal, 26) + kTopRight},
               blue_blanks(14)};
     case 19:
       return {blue_blanks(5), {black, cyan, kVertical + blanks(26) + kVertical}, blue_blanks(14)};
@@ -110,8 +119,11 @@ std::vector<Run> main_screen_row(int row) {
   std::vector<Run> runs;
   if (row == 8) return {{yellow, blue, repeat(kDoubleHorizontal, 80)}};
   if (row == 9)
-    return {blue_blanks(43), {bright_white, red, "Depress "}, {yellow + blinking, red, "NUMBER"},
-            {bright_white, red, " for Desired Option. "}, blue_blanks(2)};
+    return {blue_blanks(43),
+            {bright_white, red, "Depress "},
+            {yellow + blinking, red, "NUMBER"},
+            {bright_white, red, " for Desired Option. "},
+            blue_blanks(2)};
   if (row == 24) {
     std::string line = std::string("  Ver. 2.02Q  teldrop ") + kVersion + " for Linux terminals";
     line.resize(80, ' ');

@@ -25,7 +25,9 @@ void harvest_then_end(tools::Context& ctx) {
   exit_screen(ctx.con);
 }
 
-void end_program(tools::Context& ctx) { exit_screen(ctx.con); }
+void end_program(tools::Context& ctx) {
+  exit_screen(ctx.con);
+}
 
 // One option of the main menu: its key, what it runs, and how it goes on
 // after the error handler's flash for the end of data (the report only).

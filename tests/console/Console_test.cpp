@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Failure.h"
 #include "console/HeadlessTerminal.h"
+#include "runtime/Failure.h"
 
 namespace console {
 namespace {
 
 using runtime::Code;
 using runtime::Failure;
-using runtime::Step;
 using runtime::ProgramEnd;
+using runtime::Step;
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -201,8 +201,12 @@ TEST_F(ConsoleTest, LineInputAtTheLastCellDoesNotScroll) {
 TEST_F(ConsoleTest, LineInputEchoesControlCodes) {
   con.print("MARK");
   con.place_cursor(5, 1);
-  term.type("a\x0c" "b\r");
-  EXPECT_EQ(con.line_input(), "a\x0c" "b");
+  term.type(
+      "a\x0c"
+      "b\r");
+  EXPECT_EQ(con.line_input(),
+            "a\x0c"
+            "b");
   EXPECT_EQ(row(1), "b") << "code 12 cleared the screen";
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 using runtime::Code;
 using runtime::Failure;
-using runtime::Step;
 using runtime::ProgramEnd;
+using runtime::Step;
 
 std::string trimmed(const Screen& s, int row) {
   std::string t = s.row_text(row);
@@ -59,12 +59,12 @@ TEST(Screen, SetColoursBuildsTheAttribute) {
   };
   const Case cases[] = {
       {14, 1, 8, 0x1E, 8},
-      {20, std::nullopt, std::nullopt, 0x84, 0},      // blinking red on the old black
-      {std::nullopt, 9, std::nullopt, 0x17, 0},       // 9 shows as blue, not light blue
-      {30, 15, 3, 0xFE, 3},                           // blinking yellow on white (15 mod 8 = 7)
+      {20, std::nullopt, std::nullopt, 0x84, 0},  // blinking red on the old black
+      {std::nullopt, 9, std::nullopt, 0x17, 0},   // 9 shows as blue, not light blue
+      {30, 15, 3, 0xFE, 3},                       // blinking yellow on white (15 mod 8 = 7)
       {31, 0, 15, 0x8F, 15},
-      {0, 8, 0, 0x00, 0},                             // 8 mod 8: black background
-      {std::nullopt, std::nullopt, 12, 0x07, 12},     // border alone leaves the attribute
+      {0, 8, 0, 0x00, 0},                          // 8 mod 8: black background
+      {std::nullopt, std::nullopt, 12, 0x07, 12},  // border alone leaves the attribute
   };
   for (const Case& c : cases) {
     Screen s;
@@ -135,14 +135,10 @@ TEST(Screen, FitRuleMovesShortTextsThatDoNotFit) {
     int start_row, start_col;
   };
   const Case cases[] = {
-      {75, 10, 6, 1},   // does not fit: next row
-      {75, 6, 5, 75},   // ends exactly in column 80
-      {75, 7, 6, 1},
-      {1, 80, 5, 1},
-      {2, 80, 6, 1},
-      {80, 1, 5, 80},
-      {80, 2, 6, 1},
-      {75, 81, 5, 75},  // longer than a row: starts where it is and wraps
+      {75, 10, 6, 1},  // does not fit: next row
+      {75, 6, 5, 75},  // ends exactly in column 80
+      {75, 7, 6, 1},  {1, 80, 5, 1},   {2, 80, 6, 1}, {80, 1, 5, 80},
+      {80, 2, 6, 1},  {75, 81, 5, 75},  // longer than a row: starts where it is and wraps
       {1, 200, 5, 1},
   };
   for (const Case& c : cases) {
@@ -150,8 +146,9 @@ TEST(Screen, FitRuleMovesShortTextsThatDoNotFit) {
     s.place_cursor(5, c.col);
     const std::string text = letters(c.length);
     s.print(text);
-    EXPECT_EQ(s.at(c.start_row, c.start_col).ch, 'A') << "col " << c.col << " len " << c.length << "\n"
-                                                      << s.dump();
+    EXPECT_EQ(s.at(c.start_row, c.start_col).ch, 'A')
+        << "col " << c.col << " len " << c.length << "\n"
+        << s.dump();
     // The text runs on from its start cell across row ends.
     const int start = (c.start_row - 1) * kCols + c.start_col - 1;
     for (int i = 0; i < c.length; ++i) {
@@ -345,7 +342,9 @@ TEST(Screen, TabWritesSpaces) {
 // Code 12 clears, code 7 only counts a beep; 0, 8 and 27 are glyphs.
 TEST(Screen, FormFeedClearsBellBeepsOtherCodesAreGlyphs) {
   Screen s;
-  s.print("abc\x0c" "d");
+  s.print(
+      "abc\x0c"
+      "d");
   EXPECT_EQ(trimmed(s, 1), "d");
   s.print(std::string("\a\a", 2));
   EXPECT_EQ(s.take_beeps(), 2);
@@ -373,7 +372,8 @@ TEST(Screen, PrintNumberUsesTheNumberForm) {
     long long n;
     std::string text;
   };
-  const Case cases[] = {{5, " 5 "}, {-12, "-12 "}, {0, " 0 "}, {100000, " 100000 "}, {32767, " 32767 "}};
+  const Case cases[] = {
+      {5, " 5 "}, {-12, "-12 "}, {0, " 0 "}, {100000, " 100000 "}, {32767, " 32767 "}};
   for (const Case& c : cases) {
     Screen s;
     s.print_number(c.n);

@@ -40,7 +40,7 @@ struct ToolCase {
   std::string name;
   Files before;
   std::string menu_keys;
-  std::string menu_done;  // shown at the option's closing prompt
+  std::string menu_done;   // shown at the option's closing prompt
   bool menu_ends = false;  // the option ends the program after its prompt
   std::vector<std::string> command;
   std::string written;
@@ -56,8 +56,13 @@ const Files kSample = {{kLog, sample::make_send_log(120, 51)},
 
 std::vector<ToolCase> tool_cases() {
   return {
-      {"dial", kSample, "1276-476-\r0000\r0019\r1\r", "GOOD LUCK!!", false,
-       {"dial", "276-476-", "0000", "0019"}, kList,
+      {"dial",
+       kSample,
+       "1276-476-\r0000\r0019\r1\r",
+       "GOOD LUCK!!",
+       false,
+       {"dial", "276-476-", "0000", "0019"},
+       kList,
        "276-476-0000 IS THE STARTING NUMBER!\n276-476-0019 IS THE LAST NUMBER!\n"
        " 20  total dialing numbers!\n"
        "The program has now finished the job.  There is a file named\n"
@@ -65,14 +70,32 @@ std::vector<ToolCase> tool_cases() {
        "moved to your QL2FAX directory.\nGOOD LUCK!!\n"},
       {"harvest --append", kSample, "2N", "records..", true, {"harvest", "--append"}, kMaster, ""},
       {"harvest --new", kSample, "2Y", "records..", true, {"harvest", "--new"}, kMaster, ""},
-      {"convert-master", kSample, "3", ".............DONE!", false, {"convert-master"}, kList,
+      {"convert-master",
+       kSample,
+       "3",
+       ".............DONE!",
+       false,
+       {"convert-master"},
+       kList,
        ".....Deleting Duplicates!.......\n.....Finished deleting duplicates!.......\n"
        ".............DONE!...........\n"
        "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.\n"},
-      {"convert-typed", kSample, "4Y", ".............DONE!", false, {"convert-typed"}, kList,
+      {"convert-typed",
+       kSample,
+       "4Y",
+       ".............DONE!",
+       false,
+       {"convert-typed"},
+       kList,
        ".............DONE!...........\n"
        "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.\n"},
-      {"report", kSample, "5", "Report Done!", false, {"report"}, kReport,
+      {"report",
+       kSample,
+       "5",
+       "Report Done!",
+       false,
+       {"report"},
+       kReport,
        "Writing report file C:\\TELDROP\\REPORT.TXT.\n......Report Done!......\n"},
   };
 }
@@ -152,11 +175,13 @@ TEST(Commands, WriteWhatTheMenuWrites) {
       EXPECT_EQ(r.out, c.closing_texts);
     }
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
-    EXPECT_EQ(testkit::run_command(d.root(), [&] {
-                auto words = c.command;
-                words.push_back("--quiet");
-                return words;
-              }()).out,
+    EXPECT_EQ(testkit::run_command(d.root(),
+                                   [&] {
+                                     auto words = c.command;
+                                     words.push_back("--quiet");
+                                     return words;
+                                   }())
+                  .out,
               "");
   }
 }
@@ -177,18 +202,36 @@ TEST(Commands, FailuresAsTheMenuReportsThem) {
   Files bad_typed = kSample;
   bad_typed[kTyped] = "476-0100,Jones\r\n12AB-567,Smith\r\n";
   const Case cases[] = {
-      {"report without MASTER.FIL", without_master, {"report"}, 1,
+      {"report without MASTER.FIL",
+       without_master,
+       {"report"},
+       1,
        "teldrop: Error in Report Print program, could not write to C:\\TELDROP\\MASTER.FIL\n"},
-      {"master list without MASTER.FIL", without_master, {"convert-master"}, 1,
+      {"master list without MASTER.FIL",
+       without_master,
+       {"convert-master"},
+       1,
        "teldrop: Error in Master File Convert program, could not open "
        "C:\\TELDROP\\MASTER.FIL\n"},
-      {"typed list format stop", bad_typed, {"convert-typed"}, 3,
+      {"typed list format stop",
+       bad_typed,
+       {"convert-typed"},
+       3,
        "teldrop: Error in format of 12AB-567\n"},
-      {"dial without the final dash", kSample, {"dial", "276-476", "0000", "0019"}, 2,
+      {"dial without the final dash",
+       kSample,
+       {"dial", "276-476", "0000", "0019"},
+       2,
        "teldrop: Last digit must be a dash.\n"},
-      {"dial with the numbers the wrong way round", kSample, {"dial", "276-", "0019", "0000", "2"},
-       2, "teldrop: It appears that you entered a starting number larger than the ending number.\n"},
-      {"dial with increment 11", kSample, {"dial", "276-", "0000", "0019", "11"}, 2,
+      {"dial with the numbers the wrong way round",
+       kSample,
+       {"dial", "276-", "0019", "0000", "2"},
+       2,
+       "teldrop: It appears that you entered a starting number larger than the ending number.\n"},
+      {"dial with increment 11",
+       kSample,
+       {"dial", "276-", "0000", "0019", "11"},
+       2,
        "teldrop: Must enter a number between 1 and 10!\n"},
       {"bad command line", kSample, {"harvest"}, 2, ""},
   };
@@ -231,8 +274,8 @@ TEST(Commands, BusyDrive) {
   Command waits(d.root(), {"report"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(waits.running());
-  const std::string said = "teldrop: another teldrop is working in " +
-                           d.path("TELDROP").string() + "; waiting\n";
+  const std::string said =
+      "teldrop: another teldrop is working in " + d.path("TELDROP").string() + "; waiting\n";
   EXPECT_EQ(waits.err(), said);
   ::close(lock);
   ASSERT_TRUE(waits.wait());

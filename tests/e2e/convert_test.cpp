@@ -53,9 +53,9 @@ TEST(Convert, TypedThenMasterFromTheMenu) {
   EXPECT_EQ(t.row(4), ".....Finished deleting duplicates!.......");
   EXPECT_EQ(t.row(10), "........ WORKING .........476-0400");
   EXPECT_EQ(t.row(12), ".............DONE!...........");
-  EXPECT_EQ(t.drive().read("TELDROP/FAXPHONE.LST"),
-            entry_body('2', "Short", "4760300") + kTrailer + entry_body('1', "12345", "476-0400") +
-                kEndMarker);
+  EXPECT_EQ(t.drive().read("TELDROP/FAXPHONE.LST"), entry_body('2', "Short", "4760300") + kTrailer +
+                                                        entry_body('1', "12345", "476-0400") +
+                                                        kEndMarker);
   EXPECT_FALSE(t.drive().exists("TELDROP/WORKZ.FIL"));
   t.type("Y");
   t.wait_for_text("6 - Exit Program");

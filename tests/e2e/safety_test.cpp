@@ -65,7 +65,9 @@ TEST(TerminalSafety, HostileDataThroughEveryTool) {
   for (int i = 0; i < 3; ++i) {
     std::string fields;
     for (int f = 1; f <= 15; ++f) {
-      fields += f == 7 ? std::string("96") : f == 15 ? "476-010" + std::to_string(i) : kHostile + kBells;
+      fields += f == 7    ? std::string("96")
+                : f == 15 ? "476-010" + std::to_string(i)
+                          : kHostile + kBells;
       fields += f == 15 ? "\r\n" : "\t";
     }
     log += fields;

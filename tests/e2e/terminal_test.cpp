@@ -144,8 +144,8 @@ TEST(Terminal, CtrlCBreaksAtTheNextPrint) {
 TEST(Terminal, CtrlCWhileWaitingForTheDrive) {
   Tmux t;
   const std::filesystem::path folder = t.drive().path("TELDROP");
-  const int lock = ::open((folder / runtime::DriveLock::kFileName).c_str(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  const int lock =
+      ::open((folder / runtime::DriveLock::kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   t.drive().write("TELDROP/MASTER.FIL", "476-0100,a,b,96,c,d,O,e,f\r\n");

@@ -8,8 +8,8 @@
 
 namespace {
 
-using runtime::Step;
 using formats::DialListWriter;
+using runtime::Step;
 
 constexpr std::string_view kList = "C:\\TELDROP\\FAXPHONE.LST";
 constexpr std::string_view kFile = "TELDROP/FAXPHONE.LST";

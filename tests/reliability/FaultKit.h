@@ -51,7 +51,9 @@ struct FaultCase {
   bool list_complete;    // the fault comes after the new FAXPHONE.LST was put in place
 };
 
-inline std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
+inline std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
+  return os << c.name;
+}
 
 // What the program left: its exit status (-1 when it waits for a key) and
 // its screen rows, trailing blanks removed.

@@ -51,7 +51,8 @@ Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
   close(fds[1]);
   std::string in;
   char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    in.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);

@@ -8,15 +8,14 @@
 // FAXSEND.LOG, FAXPHONE.LST and REPORT.TXT are as they were, and that no
 // unfinished new content is left beside them.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "FaultKit.h"
-#include "shell/Program.h"
 #include "sample/SampleData.h"
+#include "shell/Program.h"
 
 namespace reliability {
 
@@ -40,14 +39,20 @@ const std::string kBigLog = sample::make_send_log(1000, 5);
 const std::string kTypedBytes = sample::make_typed_list(30, 7);
 const std::string kBigTyped = sample::make_typed_list(4000, 7);
 
-void with_master(testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes); }
-void with_big_master(testkit::Harness& h) { h.drive.write(kMaster, kBigMaster); }
+void with_master(testkit::Harness& h) {
+  h.drive.write(kMaster, kMasterBytes);
+}
+void with_big_master(testkit::Harness& h) {
+  h.drive.write(kMaster, kBigMaster);
+}
 void with_log_and_master(testkit::Harness& h) {
   h.drive.write(kLog, kLogBytes);
   h.drive.write(kMaster, kMasterBytes);
 }
 
-std::string test_name(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
+std::string test_name(const ::testing::TestParamInfo<FaultCase>& info) {
+  return info.param.name;
+}
 
 class DialGenerator : public ::testing::TestWithParam<FaultCase> {};
 class Harvester : public ::testing::TestWithParam<FaultCase> {};
@@ -57,11 +62,21 @@ class ReportPrinter : public ::testing::TestWithParam<FaultCase> {};
 
 // The operation fails, its message shows, the program ends or waits at the
 // restart prompt, and the user's files are untouched.
-TEST_P(DialGenerator, Fault) { check_fault(GetParam()); }
-TEST_P(Harvester, Fault) { check_fault(GetParam()); }
-TEST_P(MasterListConverter, Fault) { check_fault(GetParam()); }
-TEST_P(TypedListConverter, Fault) { check_fault(GetParam()); }
-TEST_P(ReportPrinter, Fault) { check_fault(GetParam()); }
+TEST_P(DialGenerator, Fault) {
+  check_fault(GetParam());
+}
+TEST_P(Harvester, Fault) {
+  check_fault(GetParam());
+}
+TEST_P(MasterListConverter, Fault) {
+  check_fault(GetParam());
+}
+TEST_P(TypedListConverter, Fault) {
+  check_fault(GetParam());
+}
+TEST_P(ReportPrinter, Fault) {
+  check_fault(GetParam());
+}
 
 // --- Dial list generator: creates, writes and closes FAXPHONE.LST --------
 
@@ -119,7 +134,8 @@ const std::string kCouldNotAccessWorkc =
     "Error in LOG STRIP program, could not access C:\\TELDROP\\WORKC.FIL";
 const std::string kCouldNotAccessMaster =
     "Error in LOG STRIP program, could not access C:\\TELDROP\\MASTER.FIL";
-const std::string kSortCouldNotOpen = "Error in Sorting routine, could not open C:\\TELDROP\\MASTER.FIL";
+const std::string kSortCouldNotOpen =
+    "Error in Sorting routine, could not open C:\\TELDROP\\MASTER.FIL";
 const std::string kSortCouldNotOutput =
     "Error in Sorting routine, could not output to C:\\TELDROP\\MASTER.FIL";
 
@@ -135,134 +151,209 @@ void inject(testkit::Harness& h, FileOp op, const char* file, int err, int nth =
   h.files.set_fault_injector(fail_nth(op, file, err, nth));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Harvester,
-    ::testing::Values(
-        FaultCase{"open_log_without_ql2fax",
-                  harvest([](testkit::Harness& h) {
-                    fs::remove_all(h.drive.path("QL2FAX"));
-                  }),
-                  kHarvestKeys, kCouldNotReadLog},
-        FaultCase{"open_log_that_is_a_directory",
-                  harvest([](testkit::Harness& h) { make_directory(h, kLog); }), kHarvestKeys,
-                  kCouldNotReadLog},
-        FaultCase{"open_log_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "FAXSEND.LOG", EIO); }),
-                  kHarvestKeys, kCouldNotReadLog},
-        FaultCase{"read_log_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "FAXSEND.LOG", EIO); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(304), true},
-        FaultCase{"create_workc_without_teldrop",
-                  [](testkit::Harness& h) {
-                    h.drive.write(kLog, kLogBytes);
-                    fs::remove_all(h.drive.path("TELDROP"));
-                  },
-                  kHarvestKeys, kCouldNotAccessWorkc},
-        FaultCase{"create_workc_over_a_directory",
-                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKC.FIL"); }),
-                  kHarvestKeys, kCouldNotAccessWorkc},
-        FaultCase{"write_workc_on_dev_full",
-                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKC.FIL"); }),
-                  kHarvestKeys, "DISK FULL!", "", true},
-        FaultCase{"write_workc_past_file_size_limit", with_log_and_master, kHarvestKeys,
-                  "DISK FULL!", "", true, 1000},
-        FaultCase{"close_workc_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::close, "WORKC.FIL", EIO); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(306), true},
-        FaultCase{"reopen_workc_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "WORKC.FIL", EIO, 2); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(307), true},
-        FaultCase{"read_workc_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "WORKC.FIL", EIO); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(309), true},
-        FaultCase{"create_worky_over_a_directory",
-                  harvest([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKY.FIL"); }),
-                  kHarvestKeys, "Path or file could not be found."},
-        FaultCase{"write_worky_on_dev_full",
-                  harvest([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKY.FIL"); }),
-                  kHarvestKeys, "DISK FULL!", "", true},
-        FaultCase{"delete_workc_that_vanished",
-                  harvest([](testkit::Harness& h) {
-                    const fs::path workc = h.drive.path("TELDROP/WORKC.FIL");
-                    h.files.set_fault_injector(
-                        fail_nth(FileOp::remove, "WORKC.FIL", 0, 1, [workc] { fs::remove(workc); }));
-                  }),
-                  kHarvestKeys, "Could not find file!"},
-        FaultCase{"delete_workc_refused",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKC.FIL", EACCES); }),
-                  kHarvestKeys, "Path or file could not be found."},
-        FaultCase{"open_worky_that_vanished",
-                  harvest([](testkit::Harness& h) {
-                    const fs::path worky = h.drive.path("TELDROP/WORKY.FIL");
-                    h.files.set_fault_injector(
-                        fail_nth(FileOp::open, "WORKY.FIL", 0, 2, [worky] { fs::remove(worky); }));
-                  }),
-                  kHarvestKeys, "Could not find file!"},
-        FaultCase{"open_master_that_is_a_directory",
-                  harvest([](testkit::Harness& h) { make_directory(h, kMaster); }), kHarvestKeys,
-                  kCouldNotAccessMaster},
-        FaultCase{"open_master_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "MASTER.FIL", EIO); }),
-                  kHarvestKeys, kCouldNotAccessMaster},
-        FaultCase{"read_record_past_the_end",
-                  [](testkit::Harness& h) {
-                    with_master(h);
-                    h.drive.write(kLog, kLogBytes + "one\ttwo\r\n");
-                  },
-                  kHarvestKeys, "Error in format of WORKY.FIL"},
-        FaultCase{"open_worky_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "WORKY.FIL", EIO); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(401), true},
-        FaultCase{"read_worky_media_error",
-                  [](testkit::Harness& h) {
-                    with_master(h);
-                    h.drive.write(kLog, kBigLog);
-                    inject(h, FileOp::read, "WORKY.FIL", EIO, 2);
-                  },
-                  kHarvestKeys, "Error in format of WORKY.FIL"},
-        FaultCase{"close_worky_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::close, "WORKY.FIL", EIO, 2); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(406), true},
-        FaultCase{"delete_worky_refused",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKY.FIL", EACCES); }),
-                  kHarvestKeys, kCouldNotAccessWorkc},
-        FaultCase{"sort_open_master_that_vanished",
-                  harvest([](testkit::Harness& h) {
-                    const fs::path master = h.drive.path(kMaster);
-                    h.files.set_fault_injector(
-                        fail_nth(FileOp::open, "MASTER.FIL", 0, 2, [master] { fs::remove(master); }));
-                  }),
-                  kHarvestKeys, kSortCouldNotOpen, "", false, RLIM_INFINITY, true},
-        FaultCase{"sort_open_master_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }),
-                  kHarvestKeys, kSortCouldNotOpen},
-        FaultCase{"sort_read_master_media_error",
-                  [](testkit::Harness& h) {
-                    h.drive.write(kLog, kLogBytes);
-                    with_big_master(h);
-                    inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
-                  },
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(502), true},
-        // The probe at the question, the sort's read, then the new master.
-        FaultCase{"new_master_create_refused",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::open, "MASTER.FIL", EACCES, 3); }),
-                  kHarvestKeys, kSortCouldNotOutput},
-        FaultCase{"new_master_on_full_disk",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::write, "MASTER.FIL", ENOSPC); }),
-                  kHarvestKeys, "DISK FULL!", "", true},
-        FaultCase{"new_master_past_file_size_limit",
-                  [](testkit::Harness& h) {
-                    h.drive.write(kLog, kLogBytes);
-                    h.drive.write(kMaster, kBigMaster);
-                  },
-                  kHarvestKeys, "DISK FULL!", "", true, 100000},
-        FaultCase{"new_master_sync_media_error",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::sync, "MASTER.FIL", EIO); }),
-                  kHarvestKeys, "FATAL DISK DAMAGE!:STOP", general_72(504), true},
-        FaultCase{"new_master_rename_refused",
-                  harvest([](testkit::Harness& h) { inject(h, FileOp::rename, "MASTER.FIL", EACCES); }),
-                  kHarvestKeys, kSortCouldNotOutput}),
-    test_name);
+INSTANTIATE_TEST_SUITE_P(Table, Harvester,
+                         ::
+                             testing::Values(FaultCase{"open_log_without_ql2fax",
+                                                       harvest([](testkit::Harness& h) {
+                                                         fs::remove_all(h.drive.path("QL2FAX"));
+                                                       }),
+                                                       kHarvestKeys, kCouldNotReadLog},
+                                             FaultCase{"open_log_that_is_a_directory",
+                                                       harvest([](testkit::Harness& h) {
+                                                         make_directory(h, kLog);
+                                                       }),
+                                                       kHarvestKeys, kCouldNotReadLog},
+                                             FaultCase{"open_log_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::open, "FAXSEND.LOG",
+                                                                EIO);
+                                                       }),
+                                                       kHarvestKeys, kCouldNotReadLog},
+                                             FaultCase{"read_log_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::read, "FAXSEND.LOG",
+                                                                EIO);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(304), true},
+                                             FaultCase{"create_workc_without_teldrop",
+                                                       [](testkit::Harness& h) {
+                                                         h.drive.write(kLog, kLogBytes);
+                                                         fs::remove_all(h.drive.path("TELDROP"));
+                                                       },
+                                                       kHarvestKeys, kCouldNotAccessWorkc},
+                                             FaultCase{"create_workc_over_a_directory",
+                                                       harvest([](testkit::Harness& h) {
+                                                         make_directory(h, "TELDROP/WORKC.FIL");
+                                                       }),
+                                                       kHarvestKeys, kCouldNotAccessWorkc},
+                                             FaultCase{"write_workc_on_dev_full",
+                                                       harvest([](testkit::Harness& h) {
+                                                         link_to_dev_full(h, "TELDROP/WORKC.FIL");
+                                                       }),
+                                                       kHarvestKeys, "DISK FULL!", "", true},
+                                             FaultCase{"write_workc_past_file_size_limit",
+                                                       with_log_and_master, kHarvestKeys,
+                                                       "DISK FULL!", "", true, 1000},
+                                             FaultCase{"close_workc_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::close, "WORKC.FIL", EIO);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(306), true},
+                                             FaultCase{"reopen_workc_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::open, "WORKC.FIL", EIO,
+                                                                2);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(307), true},
+                                             FaultCase{"read_workc_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::read, "WORKC.FIL", EIO);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(309), true},
+                                             FaultCase{"create_worky_over_a_directory",
+                                                       harvest([](testkit::Harness& h) {
+                                                         make_directory(h, "TELDROP/WORKY.FIL");
+                                                       }),
+                                                       kHarvestKeys,
+                                                       "Path or file could not be found."},
+                                             FaultCase{
+                                                 "write_worky_on_dev_full",
+                                                 harvest([](testkit::Harness& h) {
+                                                   link_to_dev_full(h, "TELDROP/WORKY.FIL");
+                                                 }),
+                                                 kHarvestKeys, "DISK FULL!", "", true},
+                                             FaultCase{"delete_workc_that_vanished",
+                                                       harvest([](testkit::Harness& h) {
+                                                         const fs::path workc =
+                                                             h.drive.path("TELDROP/WORKC.FIL");
+                                                         h.files.set_fault_injector(fail_nth(
+                                                             FileOp::remove, "WORKC.FIL", 0, 1,
+                                                             [workc] { fs::remove(workc); }));
+                                                       }),
+                                                       kHarvestKeys, "Could not find file!"},
+                                             FaultCase{
+                                                 "delete_workc_refused",
+                                                 harvest([](testkit::Harness& h) {
+                                                   inject(h, FileOp::remove, "WORKC.FIL", EACCES);
+                                                 }),
+                                                 kHarvestKeys, "Path or file could not be found."},
+                                             FaultCase{"open_worky_that_vanished",
+                                                       harvest([](testkit::Harness& h) {
+                                                         const fs::path worky =
+                                                             h.drive.path("TELDROP/WORKY.FIL");
+                                                         h.files.set_fault_injector(fail_nth(
+                                                             FileOp::open, "WORKY.FIL", 0, 2,
+                                                             [worky] { fs::remove(worky); }));
+                                                       }),
+                                                       kHarvestKeys, "Could not find file!"},
+                                             FaultCase{"open_master_that_is_a_directory",
+                                                       harvest([](testkit::Harness& h) {
+                                                         make_directory(h, kMaster);
+                                                       }),
+                                                       kHarvestKeys, kCouldNotAccessMaster},
+                                             FaultCase{
+                                                 "open_master_media_error",
+                                                 harvest([](testkit::Harness& h) {
+                                                   inject(h, FileOp::open, "MASTER.FIL", EIO);
+                                                 }),
+                                                 kHarvestKeys, kCouldNotAccessMaster},
+                                             FaultCase{
+                                                 "read_record_past_the_end",
+                                                 [](testkit::Harness& h) {
+                                                   with_master(h);
+                                                   h.drive.write(kLog, kLogBytes + "one\ttwo\r\n");
+                                                 },
+                                                 kHarvestKeys, "Error in format of WORKY.FIL"},
+                                             FaultCase{"open_worky_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::read, "WORKY.FIL", EIO);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(401), true},
+                                             FaultCase{"read_worky_media_error",
+                                                       [](testkit::Harness& h) {
+                                                         with_master(h);
+                                                         h.drive.write(kLog, kBigLog);
+                                                         inject(h, FileOp::read, "WORKY.FIL", EIO,
+                                                                2);
+                                                       },
+                                                       kHarvestKeys,
+                                                       "Error in format of WORKY.FIL"},
+                                             FaultCase{"close_worky_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::close, "WORKY.FIL", EIO,
+                                                                2);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(406), true},
+                                             FaultCase{"delete_worky_refused",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::remove, "WORKY.FIL",
+                                                                EACCES);
+                                                       }),
+                                                       kHarvestKeys, kCouldNotAccessWorkc},
+                                             FaultCase{"sort_open_master_that_vanished",
+                                                       harvest([](testkit::Harness& h) {
+                                                         const fs::path master =
+                                                             h.drive.path(kMaster);
+                                                         h.files.set_fault_injector(fail_nth(
+                                                             FileOp::open, "MASTER.FIL", 0, 2,
+                                                             [master] { fs::remove(master); }));
+                                                       }),
+                                                       kHarvestKeys, kSortCouldNotOpen, "", false,
+                                                       RLIM_INFINITY, true},
+                                             FaultCase{"sort_open_master_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::read, "MASTER.FIL", EIO);
+                                                       }),
+                                                       kHarvestKeys, kSortCouldNotOpen},
+                                             FaultCase{"sort_read_master_media_error",
+                                                       [](testkit::Harness& h) {
+                                                         h.drive.write(kLog, kLogBytes);
+                                                         with_big_master(h);
+                                                         inject(h, FileOp::read, "MASTER.FIL", EIO,
+                                                                2);
+                                                       },
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(502), true},
+                                             // The probe at the question, the sort's read, then the
+                                             // new master.
+                                             FaultCase{"new_master_create_refused",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::open, "MASTER.FIL",
+                                                                EACCES, 3);
+                                                       }),
+                                                       kHarvestKeys, kSortCouldNotOutput},
+                                             FaultCase{"new_master_on_full_disk",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::write, "MASTER.FIL",
+                                                                ENOSPC);
+                                                       }),
+                                                       kHarvestKeys, "DISK FULL!", "", true},
+                                             FaultCase{"new_master_past_file_size_limit",
+                                                       [](testkit::Harness& h) {
+                                                         h.drive.write(kLog, kLogBytes);
+                                                         h.drive.write(kMaster, kBigMaster);
+                                                       },
+                                                       kHarvestKeys, "DISK FULL!", "", true,
+                                                       100000},
+                                             FaultCase{"new_master_sync_media_error",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::sync, "MASTER.FIL", EIO);
+                                                       }),
+                                                       kHarvestKeys, "FATAL DISK DAMAGE!:STOP",
+                                                       general_72(504), true},
+                                             FaultCase{"new_master_rename_refused",
+                                                       harvest([](testkit::Harness& h) {
+                                                         inject(h, FileOp::rename, "MASTER.FIL",
+                                                                EACCES);
+                                                       }),
+                                                       kHarvestKeys, kSortCouldNotOutput}),
+                         test_name);
 
 // --- Master list converter: reads MASTER.FIL and WORKZ.FIL, writes
 // WORKZ.FIL and FAXPHONE.LST, deletes WORKZ.FIL --------------------------
@@ -289,8 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "3",
                   kMconvCouldNotOpen},
         FaultCase{"open_master_media_error",
-                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }), "3",
-                  kMconvCouldNotOpen},
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }),
+                  "3", kMconvCouldNotOpen},
         FaultCase{"create_workz_over_a_directory",
                   mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/WORKZ.FIL"); }), "3",
                   "Path or file could not be found."},
@@ -309,37 +400,39 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"write_workz_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
                   20000},
         FaultCase{"close_workz_media_error",
-                  mconv([](testkit::Harness& h) { inject(h, FileOp::close, "WORKZ.FIL", EIO); }), "3",
-                  "FATAL DISK DAMAGE!:STOP", general_72(606), true},
-        FaultCase{"open_workz_that_vanished",
-                  mconv([](testkit::Harness& h) {
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::close, "WORKZ.FIL", EIO); }),
+                  "3", "FATAL DISK DAMAGE!:STOP", general_72(606), true},
+        FaultCase{"open_workz_that_vanished", mconv([](testkit::Harness& h) {
                     const fs::path workz = h.drive.path("TELDROP/WORKZ.FIL");
                     h.files.set_fault_injector(
                         fail_nth(FileOp::open, "WORKZ.FIL", 0, 2, [workz] { fs::remove(workz); }));
                   }),
                   "3", "Could not find file!"},
         FaultCase{"create_list_over_a_directory",
-                  mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }), "3",
-                  kMconvCouldNotWrite},
-        FaultCase{"read_record_past_the_end",
-                  [](testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes + "476-9999,a,b\r\n"); },
-                  "3", "Unexpected file format error!  609"},
+                  mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }),
+                  "3", kMconvCouldNotWrite},
+        FaultCase{
+            "read_record_past_the_end",
+            [](testkit::Harness& h) { h.drive.write(kMaster, kMasterBytes + "476-9999,a,b\r\n"); },
+            "3", "Unexpected file format error!  609"},
         FaultCase{"read_workz_media_error",
                   [](testkit::Harness& h) {
                     with_big_master(h);
                     inject(h, FileOp::read, "WORKZ.FIL", EIO, 2);
                   },
                   "3", "FATAL DISK DAMAGE!:STOP", general_72(609), true},
-        FaultCase{"create_list_over_a_device",
-                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }),
-                  "3", "Error in Master File Convert program, could not write to C:\\TELDROP\\FAXPHONE.LST"},
+        FaultCase{
+            "create_list_over_a_device",
+            mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/FAXPHONE.LST"); }), "3",
+            "Error in Master File Convert program, could not write to C:\\TELDROP\\FAXPHONE.LST"},
         FaultCase{"write_list_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
                   kBigMaster.size() + 100},
         FaultCase{"close_list_media_error",
                   mconv([](testkit::Harness& h) { inject(h, FileOp::close, "FAXPHONE.LST", EIO); }),
                   "3", "FATAL DISK DAMAGE!:STOP", general_72(606), true},
-        FaultCase{"delete_workz_refused",
-                  mconv([](testkit::Harness& h) { inject(h, FileOp::remove, "WORKZ.FIL", EACCES); }),
+        FaultCase{"delete_workz_refused", mconv([](testkit::Harness& h) {
+                    inject(h, FileOp::remove, "WORKZ.FIL", EACCES);
+                  }),
                   "3", "Path or file could not be found.", "", false, RLIM_INFINITY, false, true}),
     test_name);
 
@@ -367,11 +460,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "4Y",
                   kTconvCouldNotRead},
         FaultCase{"open_typed_list_media_error",
-                  tconv([](testkit::Harness& h) { inject(h, FileOp::open, "TYPED.LST", EIO); }), "4Y",
-                  kTconvCouldNotRead},
+                  tconv([](testkit::Harness& h) { inject(h, FileOp::open, "TYPED.LST", EIO); }),
+                  "4Y", kTconvCouldNotRead},
         FaultCase{"create_list_over_a_directory",
-                  tconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }), "4Y",
-                  kTconvList},
+                  tconv([](testkit::Harness& h) { make_directory(h, "TELDROP/FAXPHONE.LST"); }),
+                  "4Y", kTconvList},
         FaultCase{"create_list_media_error",
                   tconv([](testkit::Harness& h) { inject(h, FileOp::open, "FAXPHONE.LST", EIO); }),
                   "4Y", kTconvList},
@@ -412,8 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](testkit::Harness& h) { fs::remove_all(h.drive.path("TELDROP")); }, "5",
                   kReportOpen},
         FaultCase{"open_master_media_error",
-                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }), "5",
-                  kReportOpen},
+                  mconv([](testkit::Harness& h) { inject(h, FileOp::read, "MASTER.FIL", EIO); }),
+                  "5", kReportOpen},
         FaultCase{"create_report_over_a_directory",
                   mconv([](testkit::Harness& h) { make_directory(h, "TELDROP/REPORT.TXT"); }), "5",
                   kReportCreate},
@@ -424,8 +517,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "5", "Error in format of MASTER.FIL"},
         FaultCase{"create_report_over_a_device",
-                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/REPORT.TXT"); }), "5",
-                  kReportCreate},
+                  mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/REPORT.TXT"); }),
+                  "5", kReportCreate},
         FaultCase{"write_report_past_file_size_limit", with_big_master, "5", "DISK FULL!", "", true,
                   50000},
         FaultCase{"close_report_media_error",
@@ -466,7 +559,8 @@ TEST(ErrorScreen, KilledWhileItWaitsLosesNothingWritten) {
   std::size_t at = 0;
   for (std::size_t end; (end = kBigMaster.find("\r\n", at)) != std::string::npos; at = end + 2) {
     std::string line = kBigMaster.substr(at, end - at);
-    if (kept.empty() || line.substr(0, line.find(',')) != kept.back().substr(0, kept.back().find(',')))
+    if (kept.empty() ||
+        line.substr(0, line.find(',')) != kept.back().substr(0, kept.back().find(',')))
       kept.push_back(line);
   }
   const std::string workz = h.drive.read("TELDROP/WORKZ.FIL");

@@ -25,9 +25,9 @@
 #include <random>
 #include <string>
 
+#include "sample/SampleData.h"
 #include "support/Harness.h"
 #include "support/PtyProgram.h"
-#include "sample/SampleData.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ void kill_at_random_moments(const Job& job, int kills) {
   }
 
   const char* fixed = std::getenv("TELDROP_KILL_SEED");
-  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                              : std::random_device{}();
+  const unsigned seed =
+      fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
   SCOPED_TRACE(job.name + ", seed " + std::to_string(seed) + " (set TELDROP_KILL_SEED to repeat)");
   std::mt19937 rng(seed);
   const auto whole_us = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
@@ -132,8 +132,8 @@ void kill_at_random_moments(const Job& job, int kills) {
     ASSERT_TRUE(p.wait_exit(Clock::now() + std::chrono::seconds(5)));
     ++stages[at];
 
-    const bool old = before == job.files.end() ? !d.exists(job.written)
-                                               : d.read(job.written) == before->second;
+    const bool old =
+        before == job.files.end() ? !d.exists(job.written) : d.read(job.written) == before->second;
     const std::string now = d.exists(job.written) ? d.read(job.written) : "";
     const bool whole_new = now == complete || (job.dated && same_but_digits(now, complete));
     EXPECT_TRUE(old || whole_new) << "kill " << k << " after " << us << " us (" << at << ")";
@@ -147,10 +147,11 @@ void kill_at_random_moments(const Job& job, int kills) {
   }
   std::string summary;
   for (const auto& [name, n] : stages) summary += " " + name + ": " + std::to_string(n) + ";";
-  std::printf("[ kills    ] %s: %d kills, new file in place after %lld ms: old kept %d, "
-              "new complete %d;%s\n",
-              job.name.c_str(), kills, static_cast<long long>(whole_us / 1000), old_kept,
-              new_complete, summary.c_str());
+  std::printf(
+      "[ kills    ] %s: %d kills, new file in place after %lld ms: old kept %d, "
+      "new complete %d;%s\n",
+      job.name.c_str(), kills, static_cast<long long>(whole_us / 1000), old_kept, new_complete,
+      summary.c_str());
 }
 
 // Killed at random moments, the harvest never leaves MASTER.FIL anything

@@ -15,9 +15,9 @@
 
 #include "console/HeadlessTerminal.h"
 #include "runtime/Numbers.h"
+#include "sample/SampleData.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
-#include "sample/SampleData.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST(PastSixteenBits, HarvestIntoAMasterOf33000Lines) {
   bool shown = false;
   for (int r = 1; r <= console::kRows; ++r) {
     shown |= h.row(r) == "..MASTER.FIL contains " +
-                            runtime::number_form(static_cast<long long>(now.size())) + " records..";
+                             runtime::number_form(static_cast<long long>(now.size())) +
+                             " records..";
   }
   EXPECT_TRUE(shown) << "the count of " << now.size() << " lines";
 }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "runtime/DriveLock.h"
+#include "sample/SampleData.h"
 #include "support/Harness.h"
 #include "support/PtyProgram.h"
-#include "sample/SampleData.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kLog = "QL2FAX/FAXSEND.LOG";
 constexpr const char* kHarvestKeys = "2NY";  // add to the old master; Y at the end
 
-Clock::time_point in(std::chrono::milliseconds ms) { return Clock::now() + ms; }
+Clock::time_point in(std::chrono::milliseconds ms) {
+  return Clock::now() + ms;
+}
 constexpr auto kLong = std::chrono::seconds(30);
 
 // Runs every program until all have exited or the time is up, reading each
@@ -148,9 +150,8 @@ class OtherUsers {
     fs::copy_file(TELDROP_BINARY, binary());
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(binary(), fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec);
+    fs::permissions(binary(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
   }
   ~OtherUsers() {
     std::error_code ec;
@@ -158,7 +159,7 @@ class OtherUsers {
   }
   fs::path binary() const { return dir_ / "teldrop"; }
   static std::vector<std::string> as(int uid, int gid, const std::string& groups) {
-    return {"setpriv",        "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+    return {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
             groups.empty() ? "--clear-groups" : "--groups=" + groups};
   }
 
@@ -170,8 +171,7 @@ constexpr int kAnn = 60001, kBob = 60002, kOffice = 60000;
 
 // The drive readable by everyone, TELDROP/ a shared folder of `group` with
 // `folder_mode`, and MASTER.FIL owned by `owner` and `group` with `mode`.
-void share(const testkit::ScratchDrive& d, int group, mode_t folder_mode, int owner,
-           mode_t mode) {
+void share(const testkit::ScratchDrive& d, int group, mode_t folder_mode, int owner, mode_t mode) {
   ASSERT_EQ(::chmod(d.root().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(d.path("QL2FAX").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(d.path(kLog).c_str(), 0644), 0);

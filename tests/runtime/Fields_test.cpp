@@ -1,8 +1,8 @@
+#include "runtime/Fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "runtime/Fields.h"
 
 namespace runtime {
 namespace {
@@ -16,17 +16,14 @@ TEST(TextField, TakesOneFieldAndMovesOn) {
     std::size_t pos_after;
   };
   const Case cases[] = {
-      {"  ab, cd", "ab", 5},
-      {"\"a,b\" x", "a,b", 6},         // the rest starts at the x
-      {"ab  ", "ab  ", 4},             // trailing spaces stay
-      {"\"abc", "abc", 4},             // no closing quote: to the end
-      {"\"a\" , b", "a", 5},           // blanks and one comma after the quote
-      {"\"\",x", "", 3},
-      {"", "", 0},
-      {"   ", "", 3},
-      {",x", "", 1},
-      {"\t\nab,", "ab", 5},            // tabs and line feeds are skipped too
-      {"a\"b,c", "a\"b", 4},           // a quote inside a field is a character
+      {"  ab, cd", "ab", 5},  {"\"a,b\" x", "a,b", 6},  // the rest starts at the x
+      {"ab  ", "ab  ", 4},                              // trailing spaces stay
+      {"\"abc", "abc", 4},                              // no closing quote: to the end
+      {"\"a\" , b", "a", 5},                            // blanks and one comma after the quote
+      {"\"\",x", "", 3},      {"", "", 0},
+      {"   ", "", 3},         {",x", "", 1},
+      {"\t\nab,", "ab", 5},   // tabs and line feeds are skipped too
+      {"a\"b,c", "a\"b", 4},  // a quote inside a field is a character
       {" a b ,c", "a b ", 6},
   };
   for (const Case& c : cases) {
@@ -60,15 +57,9 @@ TEST(NumberField, TakesTheLongestNumberBeginning) {
     std::size_t pos_after;
   };
   const Case cases[] = {
-      {"12abc", 12, 2},
-      {"abc", 0, 0},
-      {" -3.5", -3.5, 5},
-      {"1E2", 100, 3},
-      {"5, 6", 5, 2},
-      {"  7  ,8", 7, 6},
-      {"", 0, 0},
-      {"&H10", 16, 4},
-      {"1 2", 1, 2},        // a space ends the number
+      {"12abc", 12, 2},  {"abc", 0, 0}, {" -3.5", -3.5, 5}, {"1E2", 100, 3}, {"5, 6", 5, 2},
+      {"  7  ,8", 7, 6}, {"", 0, 0},    {"&H10", 16, 4},    {"1 2", 1, 2},  // a space ends the
+                                                                            // number
   };
   for (const Case& c : cases) {
     std::size_t pos = 0;

@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
-#include "runtime/Files.h"
 #include "formats/Paths.h"
+#include "runtime/Files.h"
 #include "support/ScratchDrive.h"
 
 namespace {
@@ -182,9 +182,9 @@ TEST_F(WholeFileTest, InputsMustBeRegularFiles) {
   ASSERT_EQ(::mkfifo(drive.path("TELDROP/TYPED.LST").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", drive.path("QL2FAX/FAXSEND.LOG"));
   const auto start = std::chrono::steady_clock::now();
-  for (auto [name, byte_mode] : {std::pair{"C:\\TELDROP\\TYPED.LST", false},
-                                 std::pair{"C:\\QL2FAX\\FAXSEND.LOG", true},
-                                 std::pair{"C:\\TELDROP", false}}) {
+  for (auto [name, byte_mode] :
+       {std::pair{"C:\\TELDROP\\TYPED.LST", false}, std::pair{"C:\\QL2FAX\\FAXSEND.LOG", true},
+        std::pair{"C:\\TELDROP", false}}) {
     int code = 0;
     try {
       if (byte_mode)

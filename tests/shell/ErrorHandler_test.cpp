@@ -1,7 +1,8 @@
 // The error handler: which message a failure gets, and what follows it.
+#include "shell/ErrorHandler.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/ErrorHandler.h"
 #include "support/Harness.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The main screen, cell for cell: its text and its colours.
+#include "shell/MainScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "shell/MainScreen.h"
 #include "support/Harness.h"
 
 namespace {
@@ -15,9 +16,9 @@ using namespace console;
 // Expected rows use box-drawing characters for readability; the screen
 // holds their code page 437 bytes.
 std::string to_cp437(const std::string& utf8) {
-  static const std::map<std::string, char> kBox = {
-      {"═", '\xCD'}, {"┌", '\xDA'}, {"┐", '\xBF'}, {"└", '\xC0'},
-      {"┘", '\xD9'}, {"─", '\xC4'}, {"│", '\xB3'}};
+  static const std::map<std::string, char> kBox = {{"═", '\xCD'}, {"┌", '\xDA'}, {"┐", '\xBF'},
+                                                   {"└", '\xC0'}, {"┘", '\xD9'}, {"─", '\xC4'},
+                                                   {"│", '\xB3'}};
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     if (static_cast<unsigned char>(utf8[i]) < 0x80) {
@@ -33,19 +34,32 @@ std::string to_cp437(const std::string& utf8) {
 // One letter per cell colour of the expected attribute maps.
 std::uint8_t attr_of(char key) {
   switch (key) {
-    case 'b': return make_attr(yellow, blue);
-    case 'g': return make_attr(yellow, green);
-    case 'T': return make_attr(bright_white, blue);
-    case 'R': return make_attr(bright_white, red);
-    case 'N': return make_attr(yellow + blinking, red);
-    case 'G': return make_attr(light_green, red);
-    case 'c': return make_attr(black, cyan);
-    case 'k': return make_attr(red, black);
-    case 'K': return make_attr(red + blinking, black);
-    case 'r': return make_attr(red, cyan);
-    case 'w': return make_attr(white, white);
-    case 'W': return make_attr(red + blinking, white);
-    case 'm': return make_attr(yellow, magenta);
+    case 'b':
+      return make_attr(yellow, blue);
+    case 'g':
+      return make_attr(yellow, green);
+    case 'T':
+      return make_attr(bright_white, blue);
+    case 'R':
+      return make_attr(bright_white, red);
+    case 'N':
+      return make_attr(yellow + blinking, red);
+    case 'G':
+      return make_attr(light_green, red);
+    case 'c':
+      return make_attr(black, cyan);
+    case 'k':
+      return make_attr(red, black);
+    case 'K':
+      return make_attr(red + blinking, black);
+    case 'r':
+      return make_attr(red, cyan);
+    case 'w':
+      return make_attr(white, white);
+    case 'W':
+      return make_attr(red + blinking, white);
+    case 'm':
+      return make_attr(yellow, magenta);
   }
   ADD_FAILURE() << "unknown attribute key " << key;
   return 0;
@@ -59,40 +73,39 @@ struct ExpectedRow {
 
 // Rows 8 to 24: the rule, the logo box, the menu box and the version line.
 const ExpectedRow kRows[] = {
-      {8, "════════════════════════════════════════════════════════════════════════════════",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
-      {9, "                                           Depress NUMBER for Desired Option.",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbRRRRRRRRNNNNNNRRRRRRRRRRRRRRRRRRRRRbb"},
-      {10, "",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
-      {11, "                                               ┌─────────────────────────┐",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGGGGGGGGGGGGGGGGGGGGGGGGGGGbbbbbb"},
-      {12, "                                               │1 - Dial number generator│",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {13, "             ┌──────────┐                      │                         │",
-       "bbbbbbbbbbbbbccccccccccccbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {14, "             │  Vero    │                      │2 - Log stripper         │",
-       "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {15, "             │  Sendr   │                      │                         │",
-       "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {16, "             │          │                      │3 - Master list converter│",
-       "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {17, "     ....... └─────────.┘                      │                         │",
-       "bbbbbkkKkKkkbccccccccccrcbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {18, "     ┌──────────────────────────┐              │4 - Typed list converter │",
-       "bbbbbccccccccccccccccccccccccccccbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {19, "     │                          │              │                         │",
-       "bbbbbccccccccccccccccccccccccccccbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {20, "     │                      .   │              │5 - Print Report         │",
-       "bbbbbcccccccccccccccccwwwwwwWwcccbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {21, "     └─.────────────────────────┘              │                         │",
-       "bbbbbccrcccccccccccccccccccccccccbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {22, "                                               │6 - Exit Program         │",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
-      {23, "                                               └─────────────────────────┘",
-       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGGGGGGGGGGGGGGGGGGGGGGGGGGGbbbbbb"},
-      {24, "",  // the version line is checked on its own below
-       "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"},
+    {8, "════════════════════════════════════════════════════════════════════════════════",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
+    {9, "                                           Depress NUMBER for Desired Option.",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbRRRRRRRRNNNNNNRRRRRRRRRRRRRRRRRRRRRbb"},
+    {10, "", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
+    {11, "                                               ┌─────────────────────────┐",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGGGGGGGGGGGGGGGGGGGGGGGGGGGbbbbbb"},
+    {12, "                                               │1 - Dial number generator│",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {13, "             ┌──────────┐                      │                         │",
+     "bbbbbbbbbbbbbccccccccccccbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {14, "             │  Vero    │                      │2 - Log stripper         │",
+     "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {15, "             │  Sendr   │                      │                         │",
+     "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {16, "             │          │                      │3 - Master list converter│",
+     "bbbbbbbbbbbbbcbbbbbbbbbbcbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {17, "     ....... └─────────.┘                      │                         │",
+     "bbbbbkkKkKkkbccccccccccrcbbbbbbbbbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {18, "     ┌──────────────────────────┐              │4 - Typed list converter │",
+     "bbbbbccccccccccccccccccccccccccccbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {19, "     │                          │              │                         │",
+     "bbbbbccccccccccccccccccccccccccccbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {20, "     │                      .   │              │5 - Print Report         │",
+     "bbbbbcccccccccccccccccwwwwwwWwcccbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {21, "     └─.────────────────────────┘              │                         │",
+     "bbbbbccrcccccccccccccccccccccccccbbbbbbbbbbbbbbGRRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {22, "                                               │6 - Exit Program         │",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGNRRRRRRRRRRRRRRRRRRRRRRRRGbbbbbb"},
+    {23, "                                               └─────────────────────────┘",
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbGGGGGGGGGGGGGGGGGGGGGGGGGGGbbbbbb"},
+    {24, "",  // the version line is checked on its own below
+     "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"},
 };
 
 class MainScreenTest : public ::testing::Test {

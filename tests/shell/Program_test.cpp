@@ -1,7 +1,8 @@
 // The key loop, the exit screen and the restart, driven by scripted keys.
+#include "shell/Program.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/Program.h"
 #include "support/Harness.h"
 
 namespace {
@@ -52,7 +53,9 @@ TEST_F(ProgramTest, ToolComingBackRedrawsTheMainScreen) {
   h.terminal.type("5");  // the report on an empty master file
   h.terminal.type("Y");
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(h.row(22).substr(47), "\xB3" "6 - Exit Program         \xB3");
+  EXPECT_EQ(h.row(22).substr(47),
+            "\xB3"
+            "6 - Exit Program         \xB3");
   EXPECT_EQ(h.row(9).substr(43), "Depress NUMBER for Desired Option.");
 }
 
@@ -63,7 +66,10 @@ TEST_F(ProgramTest, RestartClosesFilesSoTheToolRunsAgain) {
   // The last record has no line end: reading its name fails with both the
   // typed list and the dial list open.
   h.drive.write("TELDROP/TYPED.LST", "476-0100,Jones\r\n476-0200,Smith");
-  h.terminal.type("4Y" "nY" "4Y");  // fail, restart, the same tool again
+  h.terminal.type(
+      "4Y"
+      "nY"
+      "4Y");  // fail, restart, the same tool again
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
   EXPECT_EQ(h.row(4), "Press 'Y' to Continue");

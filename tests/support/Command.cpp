@@ -95,7 +95,8 @@ const std::string& Command::err() {
   return err_;
 }
 
-CommandResult run_command(const std::filesystem::path& drive, const std::vector<std::string>& args) {
+CommandResult run_command(const std::filesystem::path& drive,
+                          const std::vector<std::string>& args) {
   Command c(drive, args);
   if (!c.wait()) throw std::runtime_error("the command did not end");
   return {c.status(), c.out(), c.err()};

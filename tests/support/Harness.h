@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "support/ScratchDrive.h"
-#include "runtime/Files.h"
 #include "console/HeadlessTerminal.h"
+#include "runtime/Files.h"
+#include "support/ScratchDrive.h"
 #include "tools/Context.h"
 
 namespace testkit {

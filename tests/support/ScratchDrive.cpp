@@ -34,7 +34,9 @@ std::string ScratchDrive::read(std::string_view relative) const {
   return read_host_file(path(relative));
 }
 
-bool ScratchDrive::exists(std::string_view relative) const { return fs::exists(path(relative)); }
+bool ScratchDrive::exists(std::string_view relative) const {
+  return fs::exists(path(relative));
+}
 
 DriveFiles::DriveFiles(bool with_directories)
     : drive(with_directories),

@@ -13,11 +13,10 @@
 // decides the message.
 #include "tools/dialgen/Dialogue.h"
 
-#include "runtime/Fields.h"
-
 #include <cmath>
 #include <string_view>
 
+#include "runtime/Fields.h"
 #include "tools/Context.h"
 
 namespace tools::dialgen {

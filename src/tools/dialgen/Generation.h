@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/Context.h"
 #include "formats/Paths.h"
+#include "tools/Context.h"
 #include "tools/dialgen/Dialogue.h"
 
 namespace tools::dialgen {

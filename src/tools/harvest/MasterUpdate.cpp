@@ -5,10 +5,9 @@
 // only its "Looking at" line.
 #include "tools/harvest/MasterUpdate.h"
 
-
 #include "formats/MasterRecord.h"
-#include "runtime/Numbers.h"
 #include "formats/Paths.h"
+#include "runtime/Numbers.h"
 #include "tools/harvest/FileNumbers.h"
 
 namespace tools::harvest {

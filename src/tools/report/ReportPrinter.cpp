@@ -30,7 +30,6 @@ using runtime::Step;
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
-
 // True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
 bool master_at_end(Context& ctx) {
   return ctx.files.at_end(kInput, Step::report_read_record);

@@ -11,11 +11,11 @@
 
 namespace {
 
-using runtime::Code;
-using runtime::Step;
 using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
+using runtime::Code;
+using runtime::Step;
 
 // One MASTER.FIL line with CR LF; only FAX #, FAX ID and NAME matter here.
 std::string line(const std::string& fax, const std::string& fax_id, const std::string& name,
@@ -61,37 +61,48 @@ const ListCase kListCases[] = {
          line("476-0300", "ID", "D"),
      {{'1', "A", "476-0100"}, {'1', "D", "476-0300"}}},
     {"NAME stands for no name: FAX ID is used",
-     line("476-0100", "12345", "NAME"), {{'1', "12345", "476-0100"}}},
+     line("476-0100", "12345", "NAME"),
+     {{'1', "12345", "476-0100"}}},
     {"NAME with an empty FAX ID gives NAME",
-     line("476-0100", "", "NAME"), {{'1', "NAME", "476-0100"}}},
+     line("476-0100", "", "NAME"),
+     {{'1', "NAME", "476-0100"}}},
     {"an empty NAME gives NAME", line("476-0100", "12345", ""), {{'1', "NAME", "476-0100"}}},
-    {"a real name wins over FAX ID", line("476-0100", "12345", "ACME"),
+    {"a real name wins over FAX ID",
+     line("476-0100", "12345", "ACME"),
      {{'1', "ACME", "476-0100"}}},
     {"a name in quotes keeps its comma",
      "476-0100,03 07 1991,14:05:09,96,ID,00:45,O,\"Jones, Bob\",AD1\r\n",
      {{'1', "Jones, Bob", "476-0100"}}},
-    {"a name of 50 characters is cut to 42", line("476-0100", "ID", std::string(50, 'n')),
+    {"a name of 50 characters is cut to 42",
+     line("476-0100", "ID", std::string(50, 'n')),
      {{'1', std::string(42, 'n'), "476-0100"}}},
-    {"a name of exactly 42 characters fills the field", line("476-0100", "ID", std::string(42, 'm')),
+    {"a name of exactly 42 characters fills the field",
+     line("476-0100", "ID", std::string(42, 'm')),
      {{'1', std::string(42, 'm'), "476-0100"}}},
     {"long-distance class", line("1-276-476-0100", "ID", "A"), {{'2', "A", "1-276-476-0100"}}},
-    {"a 25-character FAX # keeps its last 20, class 2", line(k25, "ID", "A"),
+    {"a 25-character FAX # keeps its last 20, class 2",
+     line(k25, "ID", "A"),
      {{'2', "A", k25.substr(5)}}},
     // The field reader drops the space in front of a cut FAX #.
     {"a number with spaces is written as read",
-     line(" 276 476 0100", "ID", "A"), {{'2', "A", "276 476 0100"}}},
+     line(" 276 476 0100", "ID", "A"),
+     {{'2', "A", "276 476 0100"}}},
     {"a short number first gets class 1 when none was written before",
-     line("4760100", "ID", "A"), {{'1', "A", "4760100"}}},
+     line("4760100", "ID", "A"),
+     {{'1', "A", "4760100"}}},
     {"a short number repeats the class written last",
      line("1-276-476-0100", "ID", "A") + line("4760200", "ID", "B") + line("476-0300", "ID", "C") +
          line("47604", "ID", "D"),
-     {{'2', "A", "1-276-476-0100"}, {'2', "B", "4760200"}, {'1', "C", "476-0300"},
+     {{'2', "A", "1-276-476-0100"},
+      {'2', "B", "4760200"},
+      {'1', "C", "476-0300"},
       {'1', "D", "47604"}}},
     {"an empty FAX # gives an empty number field", line("", "ID", "A"), {{'1', "A", ""}}},
     {"a last line without its line end is converted",
      line("476-0100", "ID", "A") + "476-0200,D,T,96,ID,C,O,B,AD",
      {{'1', "A", "476-0100"}, {'1', "B", "476-0200"}}},
-    {"a Ctrl-Z ends the master file", line("476-0100", "ID", "A") + "\x1a" + line("476-0200", "I", "B"),
+    {"a Ctrl-Z ends the master file",
+     line("476-0100", "ID", "A") + "\x1a" + line("476-0200", "I", "B"),
      {{'1', "A", "476-0100"}}},
     // A line of more than 255 characters is one line, never two records.
     {"a long line is judged and copied whole",
@@ -127,8 +138,7 @@ TEST(MasterListConverter, ScreenRowsAndColours) {
   EXPECT_EQ(h.row(10), "........ WORKING .........476-0200");
   EXPECT_EQ(h.row(11), "");
   EXPECT_EQ(h.row(12), ".............DONE!...........");
-  EXPECT_EQ(h.row(14),
-            "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
+  EXPECT_EQ(h.row(14), "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
   EXPECT_EQ(h.row(16), "Press 'Y' to Continue.");
   EXPECT_EQ(h.row(17), "");
   EXPECT_EQ(h.screen().at(25, 80).attr, console::make_attr(console::yellow, console::blue));

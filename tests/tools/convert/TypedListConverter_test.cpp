@@ -12,12 +12,12 @@
 
 namespace {
 
-using runtime::Code;
-using runtime::Step;
 using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
 using convert_test::program_end_of;
+using runtime::Code;
+using runtime::Step;
 
 const std::string kAsk1 = "Typed phone list file TYPED.LST must be in TELDROP Directory!";
 const std::string kAsk2 =
@@ -43,21 +43,27 @@ const ListCase kListCases[] = {
     {"spaces become dashes, long-distance class",
      "476-0100,Jones\r\n1 276 476-0200,Smith\r\n",
      {{'1', "Jones", "476-0100"}, {'2', "Smith", "1-276-476-0200"}}},
-    {"a trailing space before the comma is a dash", "476-0100 ,Jones\r\n",
+    {"a trailing space before the comma is a dash",
+     "476-0100 ,Jones\r\n",
      {{'2', "Jones", "476-0100-"}}},
-    {"leading spaces of a field are dropped", "   476-0100,   Jones\r\n",
+    {"leading spaces of a field are dropped",
+     "   476-0100,   Jones\r\n",
      {{'1', "Jones", "476-0100"}}},
-    {"a quoted name keeps its comma", "476-0100,\"Jones, Bob\"\r\n",
+    {"a quoted name keeps its comma",
+     "476-0100,\"Jones, Bob\"\r\n",
      {{'1', "Jones, Bob", "476-0100"}}},
     {"an empty name is NAME", "476-0100,\r\n", {{'1', "NAME", "476-0100"}}},
-    {"a name of 50 characters keeps its first 41", "476-0100," + std::string(50, 'n') + "\r\n",
+    {"a name of 50 characters keeps its first 41",
+     "476-0100," + std::string(50, 'n') + "\r\n",
      {{'1', std::string(41, 'n'), "476-0100"}}},
     {"a number of exactly 41 characters", k41 + ",Long\r\n", {{'2', "Long", k41}}},
     // Records are two fields, whatever the lines.
     {"one field per line pairs lines", "476-0100\r\nJones\r\n", {{'1', "Jones", "476-0100"}}},
-    {"a Ctrl-Z after the last line is harmless", "476-0100,Jones\r\n\x1a",
+    {"a Ctrl-Z after the last line is harmless",
+     "476-0100,Jones\r\n\x1a",
      {{'1', "Jones", "476-0100"}}},
-    {"LF-only line ends", "476-0100,Jones\n476-0200,Smith\n",
+    {"LF-only line ends",
+     "476-0100,Jones\n476-0200,Smith\n",
      {{'1', "Jones", "476-0100"}, {'1', "Smith", "476-0200"}}},
     {"an empty list is the end marker alone", "", {}},
     {"a list of only a Ctrl-Z is empty", "\x1a", {}},
@@ -86,8 +92,7 @@ TEST(TypedListConverter, ScreenRowsOfACompleteRun) {
   EXPECT_EQ(h.screen().row_text(10).substr(0, 44), "........ WORKING .........476-0200          ");
   EXPECT_EQ(h.row(10), "........ WORKING .........476-0200");
   EXPECT_EQ(h.row(12), ".............DONE!...........");
-  EXPECT_EQ(h.row(14),
-            "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
+  EXPECT_EQ(h.row(14), "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
   EXPECT_EQ(h.row(16), "Press 'Y' to Continue.");
   EXPECT_EQ(h.screen().at(25, 1).attr, console::make_attr(console::yellow, console::blue));
   EXPECT_EQ(h.screen().border(), console::dark_grey);
@@ -100,8 +105,7 @@ TEST(TypedListConverter, ScreenRowsOfAnEmptyList) {
   testkit::Harness h;
   run(h, "");
   EXPECT_EQ(h.row(6), ".............DONE!...........");
-  EXPECT_EQ(h.row(8),
-            "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
+  EXPECT_EQ(h.row(8), "You can now copy new TELDROP\\FAXPHONE.LST file to your QL2FAX Directory.");
   EXPECT_EQ(h.row(10), "Press 'Y' to Continue.");
 }
 
@@ -136,12 +140,12 @@ struct StopCase {
 
 const StopCase kStopCases[] = {
     {"a 7-character number", "476-010,Jones\r\n", "476-010"},
-    {"a letter: dashes to its left are put in, spaces after it are not",
-     "276 4x6 0100,Jones\r\n", "276-4x6 0100"},
+    {"a letter: dashes to its left are put in, spaces after it are not", "276 4x6 0100,Jones\r\n",
+     "276-4x6 0100"},
     {"a bad second record after a good one", "476-0100,Jones\r\n476-01x0,Smith\r\n", "476-01x0"},
     {"a 42-character number is refused as read", k41 + "0,Long\r\n", k41 + "0"},
-    {"a 42-character number with spaces is refused before any dash",
-     "1 " + k41 + ",Long\r\n", "1 " + k41},
+    {"a 42-character number with spaces is refused before any dash", "1 " + k41 + ",Long\r\n",
+     "1 " + k41},
     {"an empty line is read as the next number", "476-0100,A\r\n\r\n476-0200,B\r\n", ""},
     {"a slash is not a dash", "476/0100,A\r\n", "476/0100"},
 };

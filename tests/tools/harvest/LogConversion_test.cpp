@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "support/Harness.h"
 #include "sample/SampleData.h"
+#include "support/Harness.h"
 #include "tools/harvest/Spinner.h"
 
 namespace {

@@ -103,7 +103,6 @@ inline std::string report_of(int count) {
 // report's normal end. With `recover` false the failure passes on.
 class ReportTest : public ::testing::Test {
  protected:
-
   void write_master(std::string_view bytes) { h.drive.write("TELDROP/MASTER.FIL", bytes); }
   std::string report() const { return h.drive.read("TELDROP/REPORT.TXT"); }
   // Run the report, answering the closing prompt with `keys`.
