@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 .rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::format_stop:
-      check(status == runtime::exit_status::format_stop);
+      check(status == runtime::exit_status::kFormatStop);
       check(shows(session.con.screen(), 12, ex.message));
       break;
     case Outcome::unreadable:

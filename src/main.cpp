@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (!args.error.empty()) {
     std::cerr << "teldrop: " << args.error << "\n"
               << shell::usage_text() << "Try 'teldrop --help' for more information.\n";
-    return runtime::exit_status::usage;
+    return runtime::exit_status::kUsage;
   }
   if (args.help) {
     std::cout << shell::help_text();

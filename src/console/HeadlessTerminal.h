@@ -36,14 +36,14 @@ class HeadlessTerminal : public Terminal {
   std::size_t keys_left() const { return keys_.size(); }
 
   // Scan codes of common keys.
-  static constexpr Key f1{0, 59};
-  static constexpr Key left{0, 75};
-  static constexpr Key right{0, 77};
-  static constexpr Key up{0, 72};
-  static constexpr Key down{0, 80};
-  static constexpr Key enter{13, 28};
-  static constexpr Key escape{27, 1};
-  static constexpr Key backspace{8, 14};
+  static constexpr Key kF1{0, 59};
+  static constexpr Key kLeft{0, 75};
+  static constexpr Key kRight{0, 77};
+  static constexpr Key kUp{0, 72};
+  static constexpr Key kDown{0, 80};
+  static constexpr Key kEnter{13, 28};
+  static constexpr Key kEscape{27, 1};
+  static constexpr Key kBackspace{8, 14};
 
  private:
   std::deque<Key> keys_;

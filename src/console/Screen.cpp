@@ -248,7 +248,7 @@ std::string Screen::row_text(int row) const {
 
 std::string Screen::dump() const {
   std::string out;
-  out.reserve(kRows * (kCols + 6));
+  out.reserve(static_cast<std::size_t>(kRows) * (kCols + 6));
   for (int r = 1; r <= kRows; ++r) {
     out += (r < 10 ? " " : "") + std::to_string(r) + "|";
     for (int c = 1; c <= kCols; ++c) {
@@ -263,7 +263,7 @@ std::string Screen::dump() const {
 std::string Screen::row_attrs(int row) const {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string s;
-  s.reserve(2 * kCols);
+  s.reserve(std::size_t{2} * kCols);
   for (int c = 1; c <= kCols; ++c) {
     const std::uint8_t a = at(row, c).attr;
     s += kHex[a >> 4];

@@ -113,7 +113,7 @@ class Screen {
   void next_row();
   Cell& cell(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
 
-  std::array<Cell, kRows * kCols> cells_{};
+  std::array<Cell, static_cast<std::size_t>(kRows* kCols)> cells_{};
   std::uint8_t attr_ = 0x07;
   int border_ = 0;
   int row_ = 1;

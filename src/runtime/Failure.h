@@ -68,13 +68,13 @@ struct ProgramEnd {
 
 // Exit statuses of the program.
 namespace exit_status {
-inline constexpr int normal = 0;       // exit screen, harvest end, E at the typed list question
-inline constexpr int failure = 1;      // ended by the error handler
-inline constexpr int usage = 2;        // bad command line
-inline constexpr int format_stop = 3;  // typed list converter refused a number
-inline constexpr int drive_busy =
+inline constexpr int kNormal = 0;      // exit screen, harvest end, E at the typed list question
+inline constexpr int kFailure = 1;     // ended by the error handler
+inline constexpr int kUsage = 2;       // bad command line
+inline constexpr int kFormatStop = 3;  // typed list converter refused a number
+inline constexpr int kDriveBusy =
     75;  // a command found the drive busy with --no-wait (EX_TEMPFAIL)
-inline constexpr int signal_base = 128;  // 128 + signal number (Ctrl-C break request: 130)
+inline constexpr int kSignalBase = 128;  // 128 + signal number (Ctrl-C break request: 130)
 }  // namespace exit_status
 
 }  // namespace runtime

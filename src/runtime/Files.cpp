@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kWriteBuffer = std::size_t{64} * 1024;
+constexpr std::size_t kReadAhead = std::size_t{64} * 1024;
 constexpr std::size_t kMaxSysWrite = std::size_t{1} << 30;
 constexpr int kCtrlZ = 26;
 

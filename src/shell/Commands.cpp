@@ -104,7 +104,7 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
         args.operands[0], args.operands[1], args.operands[2], args.operands[3], answers);
     if (!refused.empty()) {
       err << "teldrop: " << refused << "\n";
-      return runtime::exit_status::usage;
+      return runtime::exit_status::kUsage;
     }
   }
 
@@ -121,13 +121,13 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
       err.flush();
       told_busy = true;
     }
-    if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::signal_base + 2};
+    if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
     if (const int sig = signals.take_end_signal(); sig != 0)
-      throw runtime::ProgramEnd{runtime::exit_status::signal_base + sig};
+      throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
   });
   con.set_key_wait_hook([&files] { files.release_if_idle(); });
 
-  int status = runtime::exit_status::normal;
+  int status = runtime::exit_status::kNormal;
   std::vector<std::string> message;
   try {
     try {
@@ -136,20 +136,20 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
       throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
     }
   } catch (const Failure& failure) {
-    status = runtime::exit_status::failure;
+    status = runtime::exit_status::kFailure;
     message = failure_lines(failure);
   } catch (const runtime::ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) message.push_back(end.message);
   } catch (const DriveBusy&) {
-    status = runtime::exit_status::drive_busy;
+    status = runtime::exit_status::kDriveBusy;
     message.push_back("another teldrop is working in " + files.lock_folder().string() +
                       "; try again later");
   }
   files.close_all();
 
   for (const std::string& line : message) err << (line.empty() ? "" : "teldrop: ") << line << "\n";
-  if (status == runtime::exit_status::normal && !args.quiet) {
+  if (status == runtime::exit_status::kNormal && !args.quiet) {
     std::vector<std::string> rows;
     for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));
     for (const std::string& text : closing_texts(rows)) out << text << "\n";

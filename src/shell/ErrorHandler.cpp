@@ -63,25 +63,25 @@ constexpr Named kNamed[] = {
 
 struct ByCode {
   Code code;
-  std::string_view message;
   Then then;
+  std::string_view message;
 };
 
 constexpr ByCode kByCode[] = {
-    {Code::bad_file_name, "Illegal Filename Entry!", Then::prompt},
-    {Code::out_of_memory, "OUT OF MEMORY", Then::end},
-    {Code::out_of_string_space, "OUT OF STRING MEMORY SPACE", Then::end},
-    {Code::disk_full, "DISK FULL!", Then::end},
-    {Code::path_not_found, "Path or file could not be found.", Then::prompt},
-    {Code::path_file_access_error, "Path or file could not be found.", Then::prompt},
-    {Code::disk_media_error, "FATAL DISK DAMAGE!:STOP", Then::general_block},
-    {Code::input_past_end, "Unexpected file format error! ", Then::prompt},  // + step number
-    {Code::disk_not_ready, "DISK DOOR OPEN!", Then::prompt},
-    {Code::device_fault, "FATAL DISK FAILURE!", Then::end},
-    {Code::device_io_error, "FATAL I/O FAILURE!", Then::end},
-    {Code::device_timeout, "DEVICE TIMEOUT ERROR!", Then::end},
-    {Code::file_not_found, "Could not find file!", Then::prompt},
-    {Code::bad_file_number, "Could not find file!", Then::prompt},
+    {Code::bad_file_name, Then::prompt, "Illegal Filename Entry!"},
+    {Code::out_of_memory, Then::end, "OUT OF MEMORY"},
+    {Code::out_of_string_space, Then::end, "OUT OF STRING MEMORY SPACE"},
+    {Code::disk_full, Then::end, "DISK FULL!"},
+    {Code::path_not_found, Then::prompt, "Path or file could not be found."},
+    {Code::path_file_access_error, Then::prompt, "Path or file could not be found."},
+    {Code::disk_media_error, Then::general_block, "FATAL DISK DAMAGE!:STOP"},
+    {Code::input_past_end, Then::prompt, "Unexpected file format error! "},  // + step number
+    {Code::disk_not_ready, Then::prompt, "DISK DOOR OPEN!"},
+    {Code::device_fault, Then::end, "FATAL DISK FAILURE!"},
+    {Code::device_io_error, Then::end, "FATAL I/O FAILURE!"},
+    {Code::device_timeout, Then::end, "DEVICE TIMEOUT ERROR!"},
+    {Code::file_not_found, Then::prompt, "Could not find file!"},
+    {Code::bad_file_number, Then::prompt, "Could not find file!"},
 };
 
 // What the error screen says about a failure: its message (none when only

@@ -66,7 +66,7 @@ void exit_screen(Console& con) {
   con.line_end();
   con.print("PRESS RETURN TO CONTINUE");
   con.line_end();
-  throw ProgramEnd{exit_status::normal};
+  throw ProgramEnd{exit_status::kNormal};
 }
 
 void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
@@ -101,7 +101,7 @@ int run_program(tools::Context& ctx) {
       // keeps its old content, and the drive is free while the screen waits.
       ctx.files.close_all();
       if (handle_failure(ctx, *failure) == Outcome::end_program)
-        throw ProgramEnd{exit_status::failure};
+        throw ProgramEnd{exit_status::kFailure};
     }
   } catch (const ProgramEnd& end) {
     ctx.files.close_all();

@@ -47,9 +47,13 @@ constexpr int kEscDelayMs = 25;
 constexpr int kWaitSliceMs = 100;
 
 // A terminfo string capability, or "" when the terminal has none.
+// terminfo's answer for a name that is not a string capability: the
+// pointer value -1.
+char* const kNotAString = reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 std::string capability(const char* name) {
   char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  if (s == nullptr || s == kNotAString) return {};
   return s;
 }
 
@@ -98,7 +102,7 @@ NcursesTerminal::NcursesTerminal(SCREEN* screen, Signals& signals) : screen_(scr
   }
   for (const char* cap : {"smcup", "rmcup"}) {
     char* s = tigetstr(cap);
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) s[0] = '\0';
+    if (s != nullptr && s != kNotAString) s[0] = '\0';
   }
   clearok(curscr, TRUE);
 
@@ -117,8 +121,8 @@ NcursesTerminal::NcursesTerminal(SCREEN* screen, Signals& signals) : screen_(scr
 }
 
 std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
-  using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  using SteadyClock = std::chrono::steady_clock;
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   for (;;) {
     renderer_.check_resize();
     if (Signals::pending_end_signal() != 0) return std::nullopt;
@@ -129,7 +133,8 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
       wait = kWaitSliceMs;
     } else if (timeout_ms > 0) {
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now())
+              .count();
       wait = static_cast<int>(std::clamp<long long>(left, 0, kWaitSliceMs));
     }
     wtimeout(stdscr, wait);
@@ -139,7 +144,7 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
     if (rc == ERR) {
       if (decoder_.pending()) {
         key = decoder_.timeout();
-      } else if (timeout_ms == 0 || (timeout_ms > 0 && clock::now() >= deadline)) {
+      } else if (timeout_ms == 0 || (timeout_ms > 0 && SteadyClock::now() >= deadline)) {
         return std::nullopt;
       }
     } else if (rc == KEY_CODE_YES) {
@@ -199,7 +204,7 @@ void NcursesTerminal::finish(const Screen* last) {
 int run_in_terminal(const std::function<int(Console&)>& body) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::cerr << "teldrop: standard input and output must be a terminal\n";
-    return runtime::exit_status::failure;
+    return runtime::exit_status::kFailure;
   }
   std::setlocale(LC_ALL, "");
   // Handlers first: ncurses then leaves SIGINT, SIGTERM and SIGWINCH to us.
@@ -212,7 +217,7 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     } else {
       std::cerr << "teldrop: cannot use the terminal type '" << term << "'\n";
     }
-    return runtime::exit_status::failure;
+    return runtime::exit_status::kFailure;
   }
   if (capability("cup").empty()) {
     // A terminal that cannot place the cursor cannot show a screen.
@@ -220,11 +225,11 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     delscreen(screen);
     std::cerr << "teldrop: the terminal type '" << std::getenv("TERM")
               << "' cannot place the cursor\n";
-    return runtime::exit_status::failure;
+    return runtime::exit_status::kFailure;
   }
   NcursesTerminal terminal(screen, signals);
   Console con(terminal);
-  int status = runtime::exit_status::normal;
+  int status = runtime::exit_status::kNormal;
   try {
     status = body(con);
   } catch (const ProgramEnd& end) {
@@ -232,7 +237,7 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
   } catch (const std::exception& e) {
     terminal.finish(&con.screen());
     std::cerr << "teldrop: internal error: " << e.what() << "\n";
-    return runtime::exit_status::failure;
+    return runtime::exit_status::kFailure;
   }
   if (Signals::pending_end_signal() != SIGHUP) con.wait_tones();
   terminal.finish(&con.screen());

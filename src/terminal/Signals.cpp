@@ -85,7 +85,7 @@ void watch() {
     if (g_stopping) return;
     if (g_watch_stop.wait_for(lock, kGrace, [] { return g_stopping; })) return;
     restore_terminal_now();
-    _exit(runtime::exit_status::signal_base + g_end_signal);
+    _exit(runtime::exit_status::kSignalBase + g_end_signal);
   }
 }
 

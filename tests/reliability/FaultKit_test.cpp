@@ -127,7 +127,7 @@ void check_fault(const FaultCase& c) {
     if (o.rows[r] == "Press 'Y' to Continue") prompt_row = r;
   }
   if (c.ends) {
-    EXPECT_EQ(o.status, runtime::exit_status::failure);
+    EXPECT_EQ(o.status, runtime::exit_status::kFailure);
     EXPECT_EQ(prompt_row, 0) << "no restart prompt";
   } else {
     EXPECT_EQ(o.status, -1) << "waits at the restart prompt";

@@ -41,7 +41,7 @@ void confirm_typed_list(console::Console& con) {
   con.print_line("Typed phone list file TYPED.LST must be in TELDROP Directory!");
   con.line_end();
   con.print_line("If file is there, then press 'Y' to continue, otherwise press 'E' to exit.");
-  if (con.wait_for_one_of("YE") == 'E') throw runtime::ProgramEnd{runtime::exit_status::normal};
+  if (con.wait_for_one_of("YE") == 'E') throw runtime::ProgramEnd{runtime::exit_status::kNormal};
 }
 
 // Turn spaces into dashes from the left; false at the first character that
@@ -64,7 +64,7 @@ bool dash_and_check(std::string& number) {
   set_error_colours(con);
   con.print(message);
   con.line_end();
-  throw runtime::ProgramEnd{runtime::exit_status::format_stop, message};
+  throw runtime::ProgramEnd{runtime::exit_status::kFormatStop, message};
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 using runtime::Mode;
 using runtime::Step;
 
-constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::size_t kBlock = std::size_t{256} * 1024;
 constexpr std::string_view kConverting = ".......... Converting File ..... Please be patient! ";
 // The same message without its trailing space and 13 spaces: 64 characters,
 // covering the 61-character progress line.
@@ -75,6 +75,8 @@ void blank_long_lines(runtime::Files& files) {
         if (i == block.size()) break;
         after_cr = false;
       }
+      // Bytes, not a C string: the search stops at the block's end.
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
       const void* cr = std::memchr(block.data() + i, '\r', block.size() - i);
       const std::size_t end =
           cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block.data()) : block.size();

@@ -8,11 +8,12 @@
 
 namespace tools::harvest {
 
+inline constexpr std::string_view kSpinnerPatterns[4] = {"- \\ | / @", "\\ | / - #", "| / - \\ &",
+                                                         "/ - \\ | *"};
+
 // The pattern of a phase 1..4.
 constexpr std::string_view spinner_pattern(int phase) {
-  constexpr std::string_view kPatterns[4] = {"- \\ | / @", "\\ | / - #", "| / - \\ &",
-                                             "/ - \\ | *"};
-  return kPatterns[(phase - 1) & 3];
+  return kSpinnerPatterns[(phase - 1) & 3];
 }
 
 // The phase shown by the last of `steps` units of work (steps >= 1).

@@ -120,7 +120,7 @@ TEST(TypedListConverter, EAtTheQuestionEndsTheProgram) {
     h.terminal.type(keys);
     h.terminal.type("Y");
     EXPECT_EQ(program_end_of([&] { tools::convert::run_typed(h.ctx); }),
-              runtime::exit_status::normal);
+              runtime::exit_status::kNormal);
     EXPECT_EQ(h.terminal.keys_left(), 1u);
     EXPECT_FALSE(h.files.is_open(1));
     EXPECT_FALSE(h.files.is_open(2));
@@ -160,7 +160,7 @@ TEST(TypedListConverter, FormatStopEndsTheProgram) {
     h.drive.write("TELDROP/TYPED.LST", c.typed);
     h.terminal.type("Y");
     EXPECT_EQ(program_end_of([&] { tools::convert::run_typed(h.ctx); }),
-              runtime::exit_status::format_stop);
+              runtime::exit_status::kFormatStop);
     h.files.close_all();  // as the program end does
     EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), "earlier list");
     const std::string message = "Error in format of " + c.shown;

@@ -136,9 +136,9 @@ TEST_F(ReportTest, ScreenOfANormalRun) {
 // Only "y" or "Y" leaves the closing prompt; other keys are read and dropped.
 TEST_F(ReportTest, ClosingPromptWaitsForY) {
   write_master(master_of(1));
-  h.terminal.press(console::HeadlessTerminal::f1);
-  h.terminal.press(console::HeadlessTerminal::escape);
-  h.terminal.press(console::HeadlessTerminal::enter);
+  h.terminal.press(console::HeadlessTerminal::kF1);
+  h.terminal.press(console::HeadlessTerminal::kEscape);
+  h.terminal.press(console::HeadlessTerminal::kEnter);
   run("nN yq");
   EXPECT_EQ(h.terminal.keys_left(), 1u);  // the q after the y stays for the menu
 
