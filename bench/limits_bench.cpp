@@ -77,7 +77,7 @@ int run_tool(std::string_view tool, const fs::path& drive) {
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files{runtime::DriveMap(drive), formats::drive_safeguards()};
   tools::Context ctx{con, files};
-  ctx.clock = testkit::fixed_time;
+  con.set_clocks({.wall = testkit::fixed_time});
   try {
     if (tool == "dialgen") {
       terminal.type("276-476-\r00000\r99999\r1\rY");

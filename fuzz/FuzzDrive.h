@@ -41,7 +41,7 @@ inline void empty_drive() {
 
 // The whole program on the run's drive, headless, with the fixed clock.
 struct Session {
-  Session() { ctx.clock = testkit::fixed_time; }
+  Session() { con.set_clocks({.wall = testkit::fixed_time}); }
 
   // Run the program on `keys`: its exit status, or -1 when it is left
   // waiting for a key. Files are closed afterwards either way.

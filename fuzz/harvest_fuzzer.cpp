@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};
-  ctx.clock = testkit::fixed_time;
+  con.set_clocks({.wall = testkit::fixed_time});
   terminal.type("x");  // a key that the question drops
   terminal.type(std::string(1, answer));
   terminal.type("Y");

@@ -6,10 +6,8 @@
 // lines with the same FAX # dropped, nine fields per record, the name and
 // class byte rules, the 174-byte entry layout) decides the outcome; it reads
 // with the file layer's readers, which are fuzzed on their own. Invariants:
-// - FAXPHONE.LST is exactly the reference's bytes: a complete list after a
-//   complete run, the entries written so far (each with its trailer, no end
-//   marker) after a record that runs out of data, the old list untouched
-//   when the run fails before creating it;
+// - FAXPHONE.LST is exactly the reference's bytes after a complete run, and
+//   the old list, untouched, after any failure (it is replaced as a whole);
 // - the error screen shows the failing step's message on row 2 and waits at
 //   the restart prompt; a complete run waits at its closing prompt;
 // - MASTER.FIL never changes; WORKZ.FIL is gone after a complete run;
@@ -139,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(session.con.screen().row_text(2).rfind("Error in format of MASTER.FIL ", 0) == 0);
       break;
     case Outcome::short_record:
-      check(drive().read(kList) == ex.list);
+      check(drive().read(kList) == kOldList);
       check(session.con.screen().row_text(2).rfind("Unexpected file format error!  609 ", 0) == 0);
       break;
   }

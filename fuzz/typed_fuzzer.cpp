@@ -6,9 +6,9 @@
 // turned into dashes, names cut to 41, the 174-byte entry layout) decides
 // the outcome; it reads with the file layer's field reader, which is fuzzed
 // on its own. Invariants:
-// - FAXPHONE.LST is exactly the reference's bytes: a complete list, or the
-//   entries before a refused number or an unreadable record, each with its
-//   trailer and no end marker;
+// - FAXPHONE.LST is exactly the reference's bytes after a complete run, and
+//   is not there after a refused number or an unreadable record (a list is
+//   put in place only whole);
 // - a refused number ends the program with the format stop status and its
 //   message below the WORKING line; an unreadable record shows "Error in format of
 //   TYPED.LST see: " with the number and name as held, then the restart
@@ -131,7 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = session.run_program("4Y");
 
   check(drive().read(kTyped) == typed);
-  check(drive().read(kList) == ex.list);
+  if (ex.outcome == Outcome::complete) {
+    check(drive().read(kList) == ex.list);
+  } else {
+    check(!drive().exists(kList));
+  }
   switch (ex.outcome) {
     case Outcome::complete:
       check(status == -1);
