@@ -145,6 +145,10 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     status = runtime::exit_status::kDriveBusy;
     message.push_back("another teldrop is working in " + files.lock_folder().string() +
                       "; try again later");
+  } catch (const std::exception& e) {
+    // A tool that asked for more than its scripted answers: never a wait.
+    status = runtime::exit_status::kFailure;
+    message.push_back(std::string("internal error: ") + e.what());
   }
   files.close_all();
 
