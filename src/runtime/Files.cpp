@@ -2,7 +2,7 @@
 //
 // Invariants:
 // - A file number names at most one open file; a failed open opens nothing.
-// - Output and append files buffer their writes, but the file always holds
+// - Output files buffer their writes, but the file always holds
 //   exactly a prefix of what was written: a write the system stores short,
 //   or refuses, breaks the file, and nothing written after that point ever
 //   reaches it. Buffers are flushed when full, on close, sync and length,
@@ -43,7 +43,7 @@ constexpr std::size_t kMaxSysWrite = std::size_t{1} << 30;
 constexpr int kCtrlZ = 26;
 
 bool writes(Mode m) {
-  return m == Mode::output || m == Mode::append;
+  return m == Mode::output;
 }
 bool byte_access(Mode m) {
   return m == Mode::bytes_read_only;
@@ -73,8 +73,8 @@ struct Files::OpenFile {
   std::int64_t length_at_open = 0;
   std::int64_t position = 0;  // byte access
 
-  std::string pending;         // output and append: bytes not yet written
-  std::optional<Code> broken;  // output and append: the failure that stopped writing
+  std::string pending;         // output: bytes not yet written
+  std::optional<Code> broken;  // output: the failure that stopped writing
 
   std::unique_ptr<char[]> buf;       // input read-ahead, or byte access block cache
   std::size_t rpos = 0;              // input: next byte in buf
@@ -166,17 +166,11 @@ bool Files::probe_write(std::string_view name, Step step) {
     } else if (errno != ENOENT) {
       err = errno == ENXIO ? EISDIR : errno;  // a pipe with no reader
     } else {
-      // Missing: it must be creatable, which an unnamed file shows without
-      // leaving one behind.
-      const fs::path dir = path.parent_path();
-      fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-      } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-        if (::access(dir.c_str(), W_OK | X_OK) != 0) err = errno;
-      } else {
-        err = errno;
-      }
+      // Missing: it must be creatable, which starting (and dropping) its
+      // new content shows without leaving anything behind.
+      WholeFile probe;
+      err = probe.begin(path);
+      probe.abandon();
     }
   }
   if (err != 0) fail(code_for_errno(err, FileOp::open, path), step);
@@ -213,9 +207,6 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
       break;
     case Mode::input:
       flags |= O_RDONLY;
-      break;
-    case Mode::append:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
     case Mode::bytes_read_only:
       flags |= O_RDONLY;
@@ -520,32 +511,6 @@ void Files::remove(std::string_view name, Step step) {
   int err = fault(FileOp::remove, path);
   if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
   if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
-}
-
-void Files::rename(std::string_view from, std::string_view to, Step step) {
-  if (from.empty() || to.empty()) fail(Code::bad_file_name, step);
-  if (names_other_drive(from) || names_other_drive(to)) fail(Code::file_not_found, step);
-  hold_drive(step);
-  fs::path a = drive_.resolve(from);
-  fs::path b = drive_.resolve(to);
-  int err = fault(FileOp::rename, a);
-  if (err == 0 && ::rename(a.c_str(), b.c_str()) != 0) err = errno;
-  if (err != 0) {
-    struct stat st {};
-    bool source_there = ::lstat(a.c_str(), &st) == 0;
-    fail(code_for_errno(err, FileOp::rename, source_there ? b : a), step);
-  }
-  // Make the new name durable before anything relies on it.
-  fs::path dir = b.parent_path();
-  err = fault(FileOp::sync, dir);
-  int fd = -1;
-  if (err == 0) {
-    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) err = errno;
-  }
-  if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
-  if (fd >= 0) ::close(fd);
-  if (err != 0) fail(code_for_errno(err, FileOp::sync, dir / "."), step);
 }
 
 }  // namespace runtime

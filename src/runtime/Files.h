@@ -35,7 +35,7 @@
 
 namespace runtime {
 
-enum class Mode { output, input, append, bytes_read_only };
+enum class Mode { output, input, bytes_read_only };
 
 // Returns 0 to let the operation run, or an errno value to fail it with.
 using FaultInjector = std::function<int(FileOp, const std::filesystem::path&)>;
@@ -65,7 +65,7 @@ class Files {
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
   void open_read_only(int number, std::string_view name, Step step);
-  // Fail now, as opening `name` for appending would, when it could not be
+  // Fail now, as opening `name` to add to it would, when it could not be
   // written; changes nothing (a missing file is not created). True when the
   // file exists.
   bool probe_write(std::string_view name, Step step);
@@ -106,8 +106,6 @@ class Files {
 
   // Delete one file. Missing: code 53; empty name: code 5.
   void remove(std::string_view name, Step step);
-  // Rename over an existing file and fsync the directory.
-  void rename(std::string_view from, std::string_view to, Step step);
 
   void set_fault_injector(FaultInjector injector) { injector_ = std::move(injector); }
 

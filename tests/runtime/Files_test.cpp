@@ -54,23 +54,22 @@ TEST_F(FilesTest, WritesTextLineEndAndNumberForm) {
   EXPECT_EQ(drive.read("TELDROP/OUT.TXT"), std::string("AB\r\n 7 \r\n"));
 }
 
-// Output empties an existing file at once; append writes after the old bytes.
-TEST_F(FilesTest, OutputTruncatesAndAppendContinues) {
+// Output empties an existing file at once; length counts buffered writes.
+TEST_F(FilesTest, OutputTruncatesAndLengthFlushes) {
   drive.write("TELDROP/A.FIL", "old");
   files.open(1, "C:\\TELDROP\\A.FIL", Mode::output, kStep);
   EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
   files.close(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/A.FIL"), "");
 
-  drive.write("TELDROP/B.FIL", "old");
-  files.open(2, "C:\\TELDROP\\B.FIL", Mode::append, kStep);
+  files.open(2, "C:\\TELDROP\\B.FIL", Mode::output, kStep);
   files.write(2, "new", kStep);
-  EXPECT_EQ(files.length(2, kStep), 6);  // length flushes first
+  EXPECT_EQ(files.length(2, kStep), 3);  // length flushes first
   files.close(2, kStep);
-  EXPECT_EQ(drive.read("TELDROP/B.FIL"), "oldnew");
+  EXPECT_EQ(drive.read("TELDROP/B.FIL"), "new");
 }
 
-// Missing files: output and append create, input is 53, read-only byte
+// Missing files: output creates, input is 53, read-only byte
 // access reads as empty and creates nothing.
 TEST_F(FilesTest, ModesOpenOrCreateMissingFiles) {
   struct Case {
@@ -81,7 +80,6 @@ TEST_F(FilesTest, ModesOpenOrCreateMissingFiles) {
   const std::vector<Case> cases = {
       {Mode::output, 0, true},
       {Mode::input, 53, false},
-      {Mode::append, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -115,7 +113,7 @@ TEST_F(FilesTest, OpenArgumentFailuresLeaveTheOpenFileAlone) {
 
 // A missing directory is 76 in every mode, read-only byte access included.
 TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
-  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes_read_only}) {
+  for (Mode m : {Mode::output, Mode::input, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\NODIR\\X.FIL", m, kStep); }), 76);
     EXPECT_FALSE(files.is_open(1));
@@ -126,7 +124,7 @@ TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
 // A directory where a file should be is refused (75); a file where a
 // directory should be is a missing path (76).
 TEST_F(FilesTest, DirectoryWhereAFileShouldBe) {
-  for (Mode m : {Mode::output, Mode::input, Mode::append, Mode::bytes_read_only}) {
+  for (Mode m : {Mode::output, Mode::input, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP", m, kStep); }), 75);
     EXPECT_FALSE(files.is_open(1));
@@ -178,7 +176,7 @@ TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
   EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 61);
   EXPECT_FALSE(files.is_open(1));
 
-  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::append, kStep);
+  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
   EXPECT_EQ(code_of([&] { files.write(1, std::string(100000, 'x'), kStep); }), 61);
   EXPECT_EQ(code_of([&] { files.write(1, "more", kStep); }), 61);
   EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 0);  // already reported
@@ -249,8 +247,6 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
        },
        72},
       {FileOp::remove, EACCES, [&] { files.remove("C:\\TELDROP\\IN.FIL", kStep); }, 75},
-      {FileOp::rename, ENOSPC,
-       [&] { files.rename("C:\\TELDROP\\IN.FIL", "C:\\TELDROP\\R.FIL", kStep); }, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.op));
@@ -304,20 +300,6 @@ TEST_F(FilesTest, DeleteOneFile) {
   EXPECT_EQ(code_of([&] { files.remove("C:\\NODIR\\X.FIL", kStep); }), 76);
   EXPECT_EQ(code_of([&] { files.remove("C:\\TELDROP\\SUB", kStep); }), 75);
   EXPECT_TRUE(drive.exists("TELDROP/SUB"));
-}
-
-// Rename replaces an existing target found without regard to case; a
-// missing source is 53, a missing target directory 76.
-TEST_F(FilesTest, RenameOverTheTarget) {
-  drive.write("TELDROP/WORKS.FIL", "sorted");
-  drive.write("TELDROP/master.fil", "old");
-  files.rename("C:\\TELDROP\\WORKS.FIL", "C:\\TELDROP\\MASTER.FIL", kStep);
-  EXPECT_EQ(drive.read("TELDROP/master.fil"), "sorted");
-  EXPECT_FALSE(drive.exists("TELDROP/WORKS.FIL"));
-  EXPECT_EQ(code_of([&] { files.rename("C:\\TELDROP\\WORKS.FIL", "C:\\TELDROP\\X.FIL", kStep); }),
-            53);
-  EXPECT_EQ(code_of([&] { files.rename("C:\\TELDROP\\MASTER.FIL", "C:\\NODIR\\X.FIL", kStep); }),
-            76);
 }
 
 // Buffered writes are visible to a read of the same file through another

@@ -13,7 +13,8 @@ namespace {
 
 using tools::harvest::LogConverter;
 
-// The substitution table as the log format states it, row by row.
+// The substitution of each log byte: TAB becomes a comma; space, dash, dot,
+// digits, colon and letters stay; every other byte becomes a space.
 char expected_substitute(int b) {
   if (b == 9) return ',';
   if (b == 32 || b == 45 || b == 46) return static_cast<char>(b);
