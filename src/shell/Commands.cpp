@@ -50,12 +50,11 @@ class CommandTerminal : public console::HeadlessTerminal {
 
 struct DriveBusy {};
 
-// The tool of a command, with its scripted answers.
-void run_tool_of(const Args& args, tools::Context& ctx, console::HeadlessTerminal& keys) {
+// The tool of a command, with its scripted answers (`answers`: the dial
+// generator's, already checked).
+void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools::Context& ctx,
+                 console::HeadlessTerminal& keys) {
   if (args.command == "dial") {
-    tools::dialgen::Answers answers;
-    tools::dialgen::check_answers(args.operands[0], args.operands[1], args.operands[2],
-                                  args.operands[3], answers);
     keys.type("Y");
     tools::dialgen::generate(ctx, answers);
   } else if (args.command == "harvest") {
@@ -97,9 +96,9 @@ std::vector<std::string> closing_texts(const std::vector<std::string>& rows) {
 
 int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
                 std::ostream& err) {
+  tools::dialgen::Answers answers;
   if (args.command == "dial") {
     // The dialogue's own checks, in its order, before anything is touched.
-    tools::dialgen::Answers answers;
     const std::string_view refused = tools::dialgen::check_answers(
         args.operands[0], args.operands[1], args.operands[2], args.operands[3], answers);
     if (!refused.empty()) {
@@ -131,7 +130,7 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   std::vector<std::string> message;
   try {
     try {
-      run_tool_of(args, ctx, terminal);
+      run_tool_of(args, answers, ctx, terminal);
     } catch (const std::bad_alloc&) {
       throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
     }
