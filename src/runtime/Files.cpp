@@ -200,18 +200,8 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
   f->path = drive_.resolve(name);
 
   // Non-blocking, so a pipe in place of a file cannot hold the open.
-  int flags = O_CLOEXEC | O_NONBLOCK;
-  switch (mode) {
-    case Mode::output:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
-      break;
-    case Mode::input:
-      flags |= O_RDONLY;
-      break;
-    case Mode::bytes_read_only:
-      flags |= O_RDONLY;
-      break;
-  }
+  const int flags =
+      O_CLOEXEC | O_NONBLOCK | (writes(mode) ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
   int err = fault(FileOp::open, f->path);
   if (err == 0 && f->whole) {
     err = f->whole->begin(f->path);
