@@ -68,7 +68,7 @@ void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools
     tools::convert::run_typed(ctx);
   } else if (args.command == "report") {
     keys.type("Y");
-    run_tool(ctx, tools::report::run, tools::report::finish);
+    tools::report::run(ctx);
   }
 }
 

@@ -23,8 +23,7 @@ struct Named {
 };
 
 // Named operations, in the order the handler tries them. The report's read
-// of a record is handled before this table (end of data) and appears here
-// for its other case.
+// of a record handles its end of data itself; its other failures are here.
 constexpr Named kNamed[] = {
     {Step::harvest_open_log, "Error in LOG STRIP program, could not read C:\\QL2FAX\\FAXSEND.LOG"},
     {Step::harvest_create_workc,
@@ -130,23 +129,9 @@ Outcome restart_prompt(console::Console& con) {
 
 }  // namespace
 
-bool recovers_in_place(const Failure& failure) {
-  return failure.step() == Step::report_read_record && failure.code() == Code::input_past_end;
-}
-
 Outcome handle_failure(tools::Context& ctx, const Failure& failure) {
   console::Console& con = ctx.con;
-  con.set_colours(console::yellow, console::red, console::magenta);
-  con.clear();
-  con.beep();
-  con.beep();
-
-  if (recovers_in_place(failure)) {
-    tools::set_normal_colours(con);
-    con.clear();
-    return Outcome::report_end;
-  }
-
+  tools::flash_failure(con);
   const ErrorText text = describe(failure);
   if (!text.message.empty()) {
     // An empty line, the message and a line end: the message stands on row

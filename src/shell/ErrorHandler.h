@@ -1,6 +1,6 @@
 // The one error handler: turns a failure into its message on the red error
-// screen and decides whether the program ends, restarts at the main screen,
-// or (the report's end of data) lets the report finish normally.
+// screen and decides whether the program ends or restarts at the main
+// screen.
 //
 // A failure is matched first by its step (the named operations, each with
 // its own message), then by its failure code, and otherwise gets the
@@ -18,16 +18,11 @@ namespace shell {
 enum class Outcome {
   restart,      // the user pressed Y at the restart prompt
   end_program,  // the program ends (exit status 1)
-  report_end,   // the report printer continues at its normal end
 };
 
-// True for the one failure that is handled where it stands: the report
-// printer reading past the end of MASTER.FIL.
-bool recovers_in_place(const runtime::Failure& failure);
-
-// Handle a failure on the console: red screen with magenta border, two
-// beeps, the message, then the restart prompt (waits for Y or y), the end,
-// or the report's end of data. Returns what follows.
+// Handle a failure on the console: the failure flash (red screen, magenta
+// border, two beeps), the message, then the restart prompt (waits for Y or
+// y) or the end. Returns what follows.
 Outcome handle_failure(tools::Context& ctx, const runtime::Failure& failure);
 
 // The error screen's text for a failure as lines (trailing blanks dropped):

@@ -29,21 +29,15 @@ void end_program(tools::Context& ctx) {
   exit_screen(ctx.con);
 }
 
-// One option of the main menu: its key, what it runs, and how it goes on
-// after the error handler's flash for the end of data (the report only).
+// One option of the main menu: its key and what it runs.
 struct MenuOption {
   char key;
   void (*run)(tools::Context&);
-  void (*after_end_of_data)(tools::Context&) = nullptr;
 };
 
 constexpr MenuOption kMenu[] = {
-    {'1', tools::dialgen::run},
-    {'2', harvest_then_end},
-    {'3', tools::convert::run_master},
-    {'4', tools::convert::run_typed},
-    {'5', tools::report::run, tools::report::finish},
-    {'6', end_program},
+    {'1', tools::dialgen::run},       {'2', harvest_then_end},   {'3', tools::convert::run_master},
+    {'4', tools::convert::run_typed}, {'5', tools::report::run}, {'6', end_program},
 };
 
 void key_loop(tools::Context& ctx) {
@@ -51,7 +45,7 @@ void key_loop(tools::Context& ctx) {
     const Key key = ctx.con.wait_key();
     for (const MenuOption& option : kMenu) {
       if (key != Key::of(option.key)) continue;
-      run_tool(ctx, option.run, option.after_end_of_data);
+      option.run(ctx);
       draw_main_screen(ctx.con);
       break;
     }
@@ -67,17 +61,6 @@ void exit_screen(Console& con) {
   con.print("PRESS RETURN TO CONTINUE");
   con.line_end();
   throw ProgramEnd{exit_status::kNormal};
-}
-
-void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
-              void (*after_end_of_data)(tools::Context&)) {
-  try {
-    run(ctx);
-  } catch (const Failure& failure) {
-    if (after_end_of_data == nullptr || !recovers_in_place(failure)) throw;
-    handle_failure(ctx, failure);
-    after_end_of_data(ctx);
-  }
 }
 
 int run_program(tools::Context& ctx) {

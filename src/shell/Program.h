@@ -13,12 +13,6 @@ namespace shell {
 // status. (A headless script that runs out of keys lets ScriptExhausted out.)
 int run_program(tools::Context& ctx);
 
-// Run a tool; when it stops at the end of MASTER.FIL's data and
-// `after_end_of_data` is given, the error handler's flash shows and that
-// continuation goes on. Any other failure passes to the caller.
-void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
-              void (*after_end_of_data)(tools::Context&));
-
 // The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2, then
 // the program ends (throws runtime::ProgramEnd with status 0).
 [[noreturn]] void exit_screen(console::Console& con);

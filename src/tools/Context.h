@@ -5,17 +5,9 @@
 #include "console/Console.h"
 #include "runtime/Failure.h"
 #include "runtime/Files.h"
+#include "tools/ScreenHabits.h"
 
 namespace tools {
-
-// Normal colours of the tools: yellow on blue, dark grey border.
-inline void set_normal_colours(console::Console& con) {
-  con.set_colours(console::yellow, console::blue, console::dark_grey);
-}
-// Error colours of the tools: yellow on red, dark grey border.
-inline void set_error_colours(console::Console& con) {
-  con.set_colours(console::yellow, console::red, console::dark_grey);
-}
 
 struct Context {
   console::Console& con;

@@ -141,19 +141,6 @@ TEST(ErrorHandlerGeneral, TypedListFormatMessageShowsTheFields) {
   EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
 }
 
-// The report's end of data: red screen and two beeps, then a cleared blue
-// screen and the report goes on; no key is read.
-TEST(ErrorHandlerGeneral, ReportEndOfDataTurnsBlueAndContinues) {
-  testkit::Harness h;
-  EXPECT_EQ(shell::handle_failure(h.ctx, Failure(Code::input_past_end, Step::report_read_record)),
-            Outcome::report_end);
-  EXPECT_EQ(h.con.beeps_sounded(), 2);
-  EXPECT_EQ(h.row(2), "");
-  EXPECT_EQ(h.screen().at(1, 1).attr, make_attr(yellow, blue));
-  EXPECT_EQ(h.screen().border(), dark_grey);
-  EXPECT_EQ(h.con.cursor_row(), 1);
-}
-
 // Handling is finished each time: a second failure after a restart gets
 // its own message the same way.
 TEST(ErrorHandlerGeneral, SecondFailureIsHandledAfresh) {

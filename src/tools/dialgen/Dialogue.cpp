@@ -128,7 +128,10 @@ void blank_entry(Console& con, int row, std::size_t count) {
 
 // A wrong answer's message, with its beep.
 void show_message(Console& con, std::string_view message, bool full_clear = true) {
-  if (full_clear) screen_full_clear(con, kClearRow);
+  if (full_clear) {
+    set_normal_colours(con);
+    clear_when_past(con, kClearRow);
+  }
   con.line_end();
   con.line_end();
   con.beep();
@@ -149,7 +152,10 @@ void ask(Console& con, std::string_view question) {
 std::string ask_fixed_part(Console& con) {
   bool full_clear = true;
   for (;;) {
-    if (full_clear) screen_full_clear(con, kClearRow);
+    if (full_clear) {
+      set_normal_colours(con);
+      clear_when_past(con, kClearRow);
+    }
     ask(con, kFixedQuestion);
     int row = 0;
     std::string answer = read_text_answer(con, static_cast<int>(kFixedMax), row);
@@ -178,7 +184,8 @@ std::string ask_fixed_part(Console& con) {
 // A starting or last number: 1 to 5 decimal digits, asked until acceptable.
 std::string ask_digits(Console& con, std::string_view question, std::string_view message) {
   for (;;) {
-    screen_full_clear(con, kClearRow);
+    set_normal_colours(con);
+    clear_when_past(con, kClearRow);
     ask(con, question);
     int row = 0;
     std::string answer = read_text_answer(con, static_cast<int>(kDigitsMax), row);
@@ -200,7 +207,8 @@ std::int32_t ask_increment(Console& con) {
   for (;;) {
     set_normal_colours(con);
     con.line_end();
-    screen_full_clear(con, kClearRow);
+    set_normal_colours(con);
+    clear_when_past(con, kClearRow);
     con.line_end();
     con.print_line(kIncrementQuestion);
     int row = 0;
@@ -220,11 +228,6 @@ double round_half_even(double value) {
   if (fraction < 0.5) return floor;
   if (fraction > 0.5) return floor + 1;
   return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
-void screen_full_clear(Console& con, int threshold) {
-  set_normal_colours(con);
-  if (con.cursor_row() > threshold) con.clear();
 }
 
 std::string_view check_answers(std::string_view fixed, std::string_view start,

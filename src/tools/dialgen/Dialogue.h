@@ -34,7 +34,4 @@ std::string_view check_answers(std::string_view fixed, std::string_view start,
 // (2.5 gives 2, 3.5 gives 4); no range limit.
 double round_half_even(double value);
 
-// Normal colours; clear the screen when the cursor is below `threshold`.
-void screen_full_clear(console::Console& con, int threshold);
-
 }  // namespace tools::dialgen

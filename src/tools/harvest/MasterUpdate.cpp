@@ -84,7 +84,7 @@ UpdateResult update_master(Context& ctx) {
     result.lines.push_back(formats::master_line(master));
   }
 
-  if (con.cursor_row() > 20) con.clear();
+  clear_when_past(con, 20);
   con.line_end();
   con.print("....... COMPLETED!!!!.........");
   print_counts(con, result.found, result.read);

@@ -5,14 +5,14 @@
 // record numbers are 32-bit, so a master file of any realistic length is
 // printed without an overflow.
 //
-// It checks nothing itself: every failure passes to the error handler. When
-// reading a record runs out of data at the end of MASTER.FIL (an incomplete
-// last record, an empty last line), the handler shows its flash and the
-// shell goes on with finish(), the report's normal end, on the files as
-// they stand.
+// It checks nothing itself: every failure passes to the error handler, with
+// one exception handled at the one read of a record. When MASTER.FIL's data
+// end inside a record (an incomplete last record, an empty last line), the
+// failure flash shows and the report ends normally with what it wrote.
 #include "tools/report/ReportPrinter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +35,24 @@ bool master_at_end(Context& ctx) {
   return ctx.files.at_end(kInput, Step::report_read_record);
 }
 
+// The next master record; none when MASTER.FIL's data end inside it, after
+// the failure flash and a cleared screen in the normal colours.
+std::optional<formats::MasterRecord> read_record(Context& ctx) {
+  try {
+    return formats::read_master_record(ctx.files, kInput, Step::report_read_record);
+  } catch (const runtime::Failure& failure) {
+    if (failure.code() != runtime::Code::input_past_end) throw;
+  }
+  flash_failure(ctx.con);
+  set_normal_colours(ctx.con);
+  ctx.con.clear();
+  return std::nullopt;
+}
+
 // Pages of up to six record blocks until MASTER.FIL is at its end.
 void write_pages(Context& ctx) {
   std::int32_t page = 0;
   std::int32_t record = 0;
-  formats::MasterRecord fields;
   std::string text;
   while (!master_at_end(ctx)) {
     runtime::count_up(page, Step::report_count);
@@ -48,9 +61,10 @@ void write_pages(Context& ctx) {
     ctx.files.write(kOutput, text, Step::report_write);
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       runtime::count_up(record, Step::report_count);
-      fields = formats::read_master_record(ctx.files, kInput, Step::report_read_record);
+      const std::optional<formats::MasterRecord> fields = read_record(ctx);
+      if (!fields) return;
       text.clear();
-      append_record_block(text, record, fields);
+      append_record_block(text, record, *fields);
       const bool done = master_at_end(ctx);
       if (!done && on_page == kRecordsPerPage) append_page_break(text);
       ctx.files.write(kOutput, text, Step::report_write);
@@ -71,11 +85,7 @@ void run(Context& ctx) {
   ctx.files.open(kInput, formats::kMasterFile, runtime::Mode::input, Step::report_open_master);
   ctx.files.open(kOutput, formats::kReportFile, runtime::Mode::output, Step::report_create_report);
   write_pages(ctx);
-  finish(ctx);
-}
 
-void finish(Context& ctx) {
-  console::Console& con = ctx.con;
   ctx.files.close(kInput, Step::report_close);
   ctx.files.close(kOutput, Step::report_close);
 

@@ -1,6 +1,5 @@
-// The end of MASTER.FIL inside a record: the error handler's in-place
-// recovery turns it into the report's normal end, or the failure passes on
-// when the handler declines.
+// The end of MASTER.FIL inside a record: the failure flash, then the
+// report's normal end with what it wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,14 +9,11 @@
 namespace report_test {
 namespace {
 
-using runtime::Code;
-using runtime::Step;
-
 struct EndCase {
   const char* name;
   std::string master;
   std::string expected_report;
-  bool recovered;  // the end came inside a record
+  bool flashed;  // the end came inside a record
 };
 
 std::vector<EndCase> end_cases() {
@@ -43,26 +39,22 @@ std::vector<EndCase> end_cases() {
   };
 }
 
-// Each way the data can end: the right report, and a recovery asked for
-// exactly when the end came inside a record.
-TEST_F(ReportTest, EndOfDataEndsTheReportNormally) {
+// Each way the data can end: the right report, and the flash's two beeps
+// (besides the report's own one) exactly when the end came inside a record.
+TEST(ReportEndOfData, EndsTheReportNormally) {
   for (const EndCase& c : end_cases()) {
     SCOPED_TRACE(c.name);
-    recoveries.clear();
-    write_master(c.master);
-    run();
-    EXPECT_EQ(report(), c.expected_report);
-    if (c.recovered) {
-      ASSERT_EQ(recoveries.size(), 1u);
-      EXPECT_EQ(recoveries[0].first, Code::input_past_end);
-      EXPECT_EQ(recoveries[0].second, Step::report_read_record);
-    } else {
-      EXPECT_TRUE(recoveries.empty());
-    }
+    testkit::Harness h;
+    h.drive.write("TELDROP/MASTER.FIL", c.master);
+    h.terminal.type("Y");
+    tools::report::run(h.ctx);
+    EXPECT_EQ(h.drive.read("TELDROP/REPORT.TXT"), c.expected_report);
+    EXPECT_EQ(h.con.beeps_sounded(), c.flashed ? 3 : 1);
+    EXPECT_EQ(h.terminal.keys_left(), 0u);
   }
 }
 
-// After the recovery the report ends on the cleared blue screen: the done
+// After the flash the report ends on the cleared blue screen: the done
 // line on row 2, the prompt on row 4; two beeps from the handler, one own.
 TEST_F(ReportTest, ScreenAfterTheEndOfDataCase) {
   write_master(master_of(1) + "\r\n");
@@ -75,25 +67,6 @@ TEST_F(ReportTest, ScreenAfterTheEndOfDataCase) {
   EXPECT_EQ(h.screen().at(25, 80).attr, console::make_attr(console::yellow, console::blue));
   EXPECT_EQ(h.con.beeps_sounded(), 3);
   EXPECT_EQ(h.terminal.keys_left(), 0u);
-}
-
-// Without the shell going on, the read failure leaves the report; no
-// REPORT.TXT is put in place and the closing lines never appear.
-TEST_F(ReportTest, DeclinedRecoveryPassesTheFailureOn) {
-  recover = false;
-  write_master(master_of(2) + "5559,03 07 91\r\n");
-  try {
-    run();
-    FAIL() << "the report ended normally";
-  } catch (const runtime::Failure& failure) {
-    EXPECT_EQ(failure.code(), Code::input_past_end);
-    EXPECT_EQ(failure.step(), Step::report_read_record);
-  }
-  EXPECT_EQ(recoveries.size(), 1u);
-  h.files.close_all();
-  EXPECT_FALSE(h.drive.exists("TELDROP/REPORT.TXT"));
-  EXPECT_EQ(h.row(4), "");
-  EXPECT_EQ(h.terminal.keys_left(), 1u);
 }
 
 }  // namespace

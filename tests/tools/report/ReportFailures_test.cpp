@@ -38,7 +38,6 @@ TEST_F(ReportTest, MissingMasterFile) {
   EXPECT_EQ(failure.step(), Step::report_open_master);
   EXPECT_EQ(failure.code(), Code::file_not_found);
   EXPECT_EQ(report(), "old report");
-  EXPECT_TRUE(recoveries.empty());
   EXPECT_EQ(h.row(2), "Writing report file C:\\TELDROP\\REPORT.TXT.");
 }
 
@@ -56,13 +55,11 @@ TEST_F(ReportTest, ReportCannotBeCreated) {
   std::filesystem::create_directory(h.drive.path("TELDROP/REPORT.TXT"));
   const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_create_report);
-  EXPECT_TRUE(recoveries.empty());
 }
 
 // A disk error while reading MASTER.FIL is not the end of data: the read
 // step's failure leaves the report with the error's own code.
 TEST_F(ReportTest, ReadErrorIsNotTheEndOfData) {
-  recover = false;  // the handler recovers only from code 62
   write_master(master_of(3000));
   int reads = 0;
   h.files.set_fault_injector([&reads](runtime::FileOp op, const std::filesystem::path& path) {
@@ -72,7 +69,6 @@ TEST_F(ReportTest, ReadErrorIsNotTheEndOfData) {
   const runtime::Failure failure = failure_of(h);
   EXPECT_EQ(failure.step(), Step::report_read_record);
   EXPECT_NE(failure.code(), Code::input_past_end);
-  for (const auto& [code, step] : recoveries) EXPECT_NE(code, Code::input_past_end);
 }
 
 // A full disk (file size limit in a child process) fails a write with code

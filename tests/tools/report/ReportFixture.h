@@ -97,10 +97,8 @@ inline std::string report_of(int count) {
   return text;
 }
 
-// A harness that does what the shell does when the report stops at the end
-// of MASTER.FIL's data: it records the failure, shows the error handler's
-// flash (red screen, two beeps, normal colours, clear) and goes on with the
-// report's normal end. With `recover` false the failure passes on.
+// A drive with MASTER.FIL written as the test gives it, and the report run
+// on it.
 class ReportTest : public ::testing::Test {
  protected:
   void write_master(std::string_view bytes) { h.drive.write("TELDROP/MASTER.FIL", bytes); }
@@ -108,27 +106,10 @@ class ReportTest : public ::testing::Test {
   // Run the report, answering the closing prompt with `keys`.
   void run(std::string_view keys = "Y") {
     h.terminal.type(keys);
-    try {
-      tools::report::run(h.ctx);
-    } catch (const runtime::Failure& failure) {
-      const bool end_of_data = failure.step() == runtime::Step::report_read_record &&
-                               failure.code() == runtime::Code::input_past_end;
-      if (!end_of_data) throw;
-      recoveries.emplace_back(failure.code(), failure.step());
-      if (!recover) throw;
-      h.con.set_colours(console::yellow, console::red, console::magenta);
-      h.con.clear();
-      h.con.beep();
-      h.con.beep();
-      tools::set_normal_colours(h.con);
-      h.con.clear();
-      tools::report::finish(h.ctx);
-    }
+    tools::report::run(h.ctx);
   }
 
   testkit::Harness h;
-  bool recover = true;
-  std::vector<std::pair<runtime::Code, runtime::Step>> recoveries;
 };
 
 }  // namespace report_test

@@ -29,7 +29,6 @@ TEST_F(ReportTest, OneRecordGivesOneHeaderAndOneBlock) {
                 "AD(s): PRICES.TXT\r\n"
                 "\r\n" +
                 stars + "\r\n");
-  EXPECT_TRUE(recoveries.empty());
 }
 
 // Pages of six: no header for an empty file, a form feed line only between
@@ -41,7 +40,6 @@ TEST_F(ReportTest, PagesForRecordCounts) {
     run();
     EXPECT_EQ(report(), report_of(count));
   }
-  EXPECT_TRUE(recoveries.empty());
 }
 
 // Seven records: page 2 starts with the form feed line, PAGE 2, record 7.
@@ -164,7 +162,6 @@ TEST_F(ReportTest, MoreThan32767Records) {
   for (int n = 32996; n <= 33000; ++n) rest += block(n, sample(n));
   EXPECT_EQ(text.substr(at), rest);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 5499);
-  EXPECT_TRUE(recoveries.empty());
 }
 
 }  // namespace
