@@ -14,10 +14,14 @@ double baud_value(const SendRecord& record) {
   return runtime::numeric_value(record.baud());
 }
 
+std::string_view kept_fax_number(std::string_view fax) {
+  return fax.size() > kFaxNumberKept ? fax.substr(fax.size() - kFaxNumberKept) : fax;
+}
+
 std::string normalise_fax_number(std::string_view fax) {
   std::string out;
-  if (fax.size() > 20) {
-    out.assign(fax.substr(fax.size() - 20));
+  if (fax.size() > kFaxNumberKept) {
+    out.assign(kept_fax_number(fax));
   } else if (fax.size() == 7) {
     out.assign(fax.substr(0, 3));
     out.push_back('-');

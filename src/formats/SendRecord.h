@@ -41,6 +41,13 @@ SendRecord read_send_record(runtime::Files& files, int number, runtime::Step ste
 // The numeric value of the BAUD field (text-to-number rule; no number is 0).
 double baud_value(const SendRecord& record);
 
+// A FAX # longer than this keeps only its last characters, as many as
+// this: in the master file and in a dial list made from it.
+inline constexpr std::size_t kFaxNumberKept = 20;
+
+// The last kFaxNumberKept characters of a FAX #, or all of a shorter one.
+std::string_view kept_fax_number(std::string_view fax);
+
 // FAX # as the master file keeps it: 7 characters become ddd-dddd, more
 // than 20 keep their last 20; then a space in the fourth place becomes "-".
 std::string normalise_fax_number(std::string_view fax);

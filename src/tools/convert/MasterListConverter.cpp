@@ -11,12 +11,12 @@
 //    a later FAX # shorter than 8 characters (in either converter) repeats it.
 #include "tools/convert/MasterListConverter.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "formats/DialList.h"
+#include "formats/MasterRecord.h"
 #include "formats/Paths.h"
 #include "tools/convert/Closing.h"
 
@@ -32,16 +32,8 @@ using runtime::Step;
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
-constexpr std::size_t kMaxNumber = 20;  // longer FAX # fields keep their last 20
 // Blanks after the number on the WORKING line.
 constexpr std::size_t kWorkingBlanks = 9;
-
-// Master record fields by position (FAX #, DATE, TIME, BAUD, FAX ID,
-// CONNECT, STATUS, NAME, AD(s)).
-constexpr int kFields = 9;
-constexpr int kFaxNumber = 0;
-constexpr int kFaxId = 4;
-constexpr int kName = 7;
 
 // The duplicate key of a master line: its FAX # field, the text before the
 // first comma (the whole line when it has none).
@@ -70,8 +62,8 @@ void remove_duplicates(runtime::Files& files) {
 
 // The entry name: NAME, or FAX ID when NAME is exactly "NAME", "NAME" when
 // that is empty; cut to the 42 bytes of the name field.
-std::string entry_name(const std::array<std::string, kFields>& record) {
-  std::string name = record[kName] == "NAME" ? record[kFaxId] : record[kName];
+std::string entry_name(const formats::MasterRecord& record) {
+  std::string name = record.name == "NAME" ? record.fax_id : record.name;
   if (name.empty()) name = "NAME";
   if (name.size() > formats::kDialNameMax) name.resize(formats::kDialNameMax);
   return name;
@@ -90,15 +82,12 @@ char class_byte(std::string_view fax_number, char remembered) {
 void write_entries(Context& ctx, formats::DialListWriter& list) {
   runtime::Files& files = ctx.files;
   while (!files.at_end(kInput, Step::mconv_read_record)) {
-    std::array<std::string, kFields> record;
-    for (std::string& field : record) field = files.read_field(kInput, Step::mconv_read_record);
-    const std::string& fax_number = record[kFaxNumber];
-    show_working(ctx.con, fax_number, kWorkingBlanks);
+    const formats::MasterRecord record =
+        formats::read_master_record(files, kInput, Step::mconv_read_record);
+    show_working(ctx.con, record.fax_number, kWorkingBlanks);
 
-    const char cls = class_byte(fax_number, ctx.remembered_class);
-    std::string_view number = fax_number;
-    if (number.size() > kMaxNumber) number = number.substr(number.size() - kMaxNumber);
-    list.add(cls, entry_name(record), number);
+    const char cls = class_byte(record.fax_number, ctx.remembered_class);
+    list.add(cls, entry_name(record), formats::kept_fax_number(record.fax_number));
     ctx.remembered_class = cls;
   }
 }

@@ -31,7 +31,10 @@ using runtime::Step;
 constexpr int kTyped = 1;
 constexpr int kList = 2;
 
-constexpr std::size_t kNameMax = 41;
+// A typed name keeps its first 41 characters, one fewer than the dial
+// list's name field holds: the entry always has at least one space between
+// the name and its terminator, as users have always seen it.
+constexpr std::size_t kNameMax = formats::kDialNameMax - 1;
 // Blanks after the number on the WORKING line.
 constexpr std::size_t kWorkingBlanks = 10;
 
