@@ -25,10 +25,6 @@ constexpr auto kToneLength = std::chrono::milliseconds(247);
 // full of BEL bytes cannot hold the program's end up for minutes.
 constexpr int kMaxQueuedTones = 8;
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kScanLeft = 75;
 constexpr std::size_t kMaxLine = 255;
 
 // The key poll's text for a keystroke: its character, or NUL and the scan code.
@@ -138,14 +134,14 @@ std::string Console::line_input(std::string_view prompt, bool suppress_question,
       present();
       const Key key = next_key();
       const std::uint8_t ch = key.ch;
-      const bool left_arrow = key.ch == 0 && key.scan == kScanLeft;
-      if (ch == kEnter) break;
-      if (ch == kBackspace || left_arrow) {
+      const bool left_arrow = key == keys::kLeft;
+      if (ch == keys::kEnter.ch) break;
+      if (ch == keys::kBackspace.ch || left_arrow) {
         if (!line.empty()) {
           erase_typed_char();
           line.pop_back();
         }
-      } else if (ch == kEscape) {
+      } else if (ch == keys::kEscape.ch) {
         for (; !line.empty(); line.pop_back()) erase_typed_char();
       } else if (line.size() < kMaxLine) {
         line += static_cast<char>(ch);

@@ -35,16 +35,6 @@ class HeadlessTerminal : public Terminal {
   int bells() const { return bells_; }
   std::size_t keys_left() const { return keys_.size(); }
 
-  // Scan codes of common keys.
-  static constexpr Key kF1{0, 59};
-  static constexpr Key kLeft{0, 75};
-  static constexpr Key kRight{0, 77};
-  static constexpr Key kUp{0, 72};
-  static constexpr Key kDown{0, 80};
-  static constexpr Key kEnter{13, 28};
-  static constexpr Key kEscape{27, 1};
-  static constexpr Key kBackspace{8, 14};
-
  private:
   std::deque<Key> keys_;
   bool break_requested_ = false;

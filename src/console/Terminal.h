@@ -3,28 +3,13 @@
 // HeadlessTerminal (tests and benchmarks).
 #pragma once
 
-#include <cstdint>
 #include <optional>
+
+#include "console/Key.h"
 
 namespace console {
 
 class Screen;
-
-// One keystroke as the key poll sees it: a character code, or 0 and a PC
-// scan code for keys without a character (F1 is {0, 59}).
-struct Key {
-  std::uint8_t ch = 0;
-  std::uint8_t scan = 0;
-  bool operator==(const Key&) const = default;
-
-  // The key that types `c`.
-  static constexpr Key of(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
-  // True for the letter `upper` in either case.
-  constexpr bool is_letter(char upper) const {
-    return ch == static_cast<std::uint8_t>(upper) ||
-           ch == static_cast<std::uint8_t>(upper - 'A' + 'a');
-  }
-};
 
 class Terminal {
  public:

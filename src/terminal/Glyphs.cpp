@@ -6,11 +6,9 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 namespace terminal {
-
-using console::LineGlyph;
 
 namespace {
 
@@ -88,19 +86,19 @@ GlyphTable make_glyphs(bool utf8) {
   GlyphTable glyphs{};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const auto unicode = static_cast<wchar_t>(console::cp437_to_unicode(byte));
+    const auto unicode = static_cast<wchar_t>(cp437_to_unicode(byte));
     Glyph& g = glyphs[b];
     if (utf8) {
       g.ch = unicode;
       continue;
     }
-    if (const chtype acs = acs_for(console::cp437_line_glyph(byte)); acs != 0) {
+    if (const chtype acs = acs_for(cp437_line_glyph(byte)); acs != 0) {
       g.ch = static_cast<wchar_t>(acs & A_CHARTEXT);
       g.attrs = acs & A_ATTRIBUTES;
     } else if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && locale_has(unicode))) {
       g.ch = unicode;
     } else {
-      g.ch = static_cast<wchar_t>(console::cp437_ascii(byte));
+      g.ch = static_cast<wchar_t>(cp437_ascii(byte));
     }
   }
   return glyphs;

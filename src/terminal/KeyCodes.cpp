@@ -6,8 +6,6 @@
 
 namespace terminal {
 
-using console::NamedKey;
-
 std::optional<NamedKey> named_key(std::wint_t code) {
   switch (code) {
     case KEY_BACKSPACE:

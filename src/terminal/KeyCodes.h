@@ -4,12 +4,12 @@
 #include <cwchar>
 #include <optional>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace terminal {
 
 // The named key for a KEY_* code from wget_wch; nullopt for codes the
 // program has no use for.
-std::optional<console::NamedKey> named_key(std::wint_t code);
+std::optional<NamedKey> named_key(std::wint_t code);
 
 }  // namespace terminal

@@ -25,11 +25,11 @@
 #include <iostream>
 #include <string>
 
-#include "console/KeyDecoder.h"
 #include "console/Screen.h"
 #include "runtime/Failure.h"
 #include "terminal/Curses.h"
 #include "terminal/KeyCodes.h"
+#include "terminal/KeyDecoder.h"
 #include "terminal/Renderer.h"
 #include "terminal/Signals.h"
 

@@ -17,9 +17,9 @@
 #include <map>
 #include <utility>
 
-#include "console/Palette.h"
 #include "console/Screen.h"
 #include "terminal/Glyphs.h"
+#include "terminal/Palette.h"
 
 namespace terminal {
 
@@ -41,13 +41,13 @@ class Renderer {
 
  private:
   int shown_rows() const;
-  void paint(int row, int col, std::uint8_t ch, const console::CellLook& look);
+  void paint(int row, int col, std::uint8_t ch, const CellLook& look);
   void paint_border(int colour);
   void place_cursor(const console::Screen& screen);
   void show_notice();
-  short pair_for(const console::CellLook& look);
+  short pair_for(const CellLook& look);
 
-  console::Palette palette_{console::ColourDepth::none};
+  Palette palette_{ColourDepth::none};
   GlyphTable glyphs_{};
   std::map<std::pair<int, int>, short> pairs_;
   short next_pair_ = 1;

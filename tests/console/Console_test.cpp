@@ -52,9 +52,9 @@ struct ConsoleTest : ::testing::Test {
 // key with a character, the scan code for one without (F1: 0, 59).
 TEST_F(ConsoleTest, KeyPollForms) {
   EXPECT_EQ(con.key_poll(), std::nullopt);
-  term.press(HeadlessTerminal::kF1);
+  term.press(console::keys::kF1);
   term.type("y");
-  term.press(HeadlessTerminal::kEnter);
+  term.press(console::keys::kEnter);
   EXPECT_EQ(con.key_poll(), (Key{0, 59}));
   EXPECT_EQ(con.key_poll(), Key::of('y'));
   EXPECT_EQ(con.key_poll(), (Key{'\r', 28}));
@@ -93,8 +93,8 @@ TEST(ConsoleFrames, OutputDrawsAtABoundedRate) {
 // Waiting for Y drops every other key and leaves later keys queued.
 TEST_F(ConsoleTest, WaitForYesDropsOtherKeys) {
   term.type("n");
-  term.press(HeadlessTerminal::kF1);
-  term.press(HeadlessTerminal::kEnter);
+  term.press(console::keys::kF1);
+  term.press(console::keys::kEnter);
   term.type("Yz");
   con.wait_for_yes();
   EXPECT_EQ(term.keys_left(), 1u);
@@ -118,8 +118,8 @@ TEST_F(ConsoleTest, LineInputEditing) {
     std::string line;
   };
   const Key a{'a', 30}, b{'b', 48}, c{'c', 46}, d{'d', 32}, x{'x', 45};
-  const Key bs = HeadlessTerminal::kBackspace, esc = HeadlessTerminal::kEscape,
-            enter = HeadlessTerminal::kEnter, left = HeadlessTerminal::kLeft;
+  const Key bs = console::keys::kBackspace, esc = console::keys::kEscape,
+            enter = console::keys::kEnter, left = console::keys::kLeft;
   const Case cases[] = {
       {"backspace", {a, b, c, bs, d, enter}, "abd"},
       {"escape", {a, b, c, esc, x, enter}, "x"},
@@ -127,7 +127,7 @@ TEST_F(ConsoleTest, LineInputEditing) {
       {"left arrow", {a, b, left, left, c, enter}, "c"},
       {"backspace on empty line", {bs, bs, a, enter}, "a"},
       {"escape on empty line", {esc, a, enter}, "a"},
-      {"key without a character", {a, HeadlessTerminal::kF1, enter}, std::string("a\0", 2)},
+      {"key without a character", {a, console::keys::kF1, enter}, std::string("a\0", 2)},
   };
   for (const Case& cs : cases) {
     RecordingTerminal t;

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "console/Palette.h"
 #include "console/Screen.h"
 #include "support/Tmux.h"
+#include "terminal/Palette.h"
 
 namespace {
 
 // The 256-colour number the program shows a PC colour as.
 int xterm(int pc) {
-  return console::xterm256_nearest(console::pc_rgb(pc));
+  return terminal::xterm256_nearest(terminal::pc_rgb(pc));
 }
 
 const std::string kFixedQ = "What is the desired fixed phone number string?  (i.e. 276-476-)";

@@ -37,8 +37,8 @@ TEST_F(ProgramTest, SixShowsTheExitScreenAndEnds) {
 // digit typed after them still acts.
 TEST_F(ProgramTest, OtherKeysAreIgnored) {
   h.terminal.type("xY0789\x1b\r");
-  h.terminal.press(HeadlessTerminal::kF1);
-  h.terminal.press(HeadlessTerminal::kUp);
+  h.terminal.press(console::keys::kF1);
+  h.terminal.press(console::keys::kUp);
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(h.con.beeps_sounded(), 0);
   EXPECT_EQ(h.screen().at(12, 49).ch, '1') << "main screen still shown";

@@ -16,8 +16,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "runtime/Fields.h"
 #include "tools/Context.h"
+#include "tools/dialgen/AnswerFields.h"
 
 namespace tools::dialgen {
 
@@ -91,7 +91,7 @@ bool digits_ok(std::string_view answer) {
 // without a 16-bit limit (so 40000 is refused, not wrapped).
 double increment_value(std::string_view line) {
   std::size_t pos = 0;
-  return round_half_even(runtime::number_field(line, pos));
+  return round_half_even(number_field(line, pos));
 }
 
 bool increment_ok(double value) {
@@ -115,7 +115,7 @@ std::string read_on_field(Console& con, int width, int& row) {
 std::string read_text_answer(Console& con, int width, int& row) {
   std::string line = read_on_field(con, width, row);
   std::size_t pos = 0;
-  return runtime::text_field(line, pos);
+  return text_field(line, pos);
 }
 
 // Erase `count` cells of an answer from column 1 of its row.
@@ -233,15 +233,15 @@ double round_half_even(double value) {
 std::string_view check_answers(std::string_view fixed, std::string_view start,
                                std::string_view last, std::string_view increment, Answers& a) {
   std::size_t pos = 0;
-  a.fixed_part = runtime::text_field(fixed, pos);
+  a.fixed_part = text_field(fixed, pos);
   if (a.fixed_part.size() < kFixedMin || a.fixed_part.size() > kFixedMax) return kFixedSizeMessage;
   if (const std::string_view refused = fixed_part_problem(a.fixed_part); !refused.empty())
     return refused;
   pos = 0;
-  a.start_text = runtime::text_field(start, pos);
+  a.start_text = text_field(start, pos);
   if (!digits_ok(a.start_text)) return kStartMessage;
   pos = 0;
-  a.last_text = runtime::text_field(last, pos);
+  a.last_text = text_field(last, pos);
   if (!digits_ok(a.last_text)) return kLastMessage;
   a.start = digits_value(a.start_text);
   a.last = digits_value(a.last_text);

@@ -152,8 +152,8 @@ TEST(MasterListConverter, ClosingPromptWaitsForY) {
   testkit::Harness h;
   h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A"));
   h.terminal.type("nN");
-  h.terminal.press(console::HeadlessTerminal::kEscape);
-  h.terminal.press(console::HeadlessTerminal::kF1);
+  h.terminal.press(console::keys::kEscape);
+  h.terminal.press(console::keys::kF1);
   h.terminal.type("yZ");
   tools::convert::run_master(h.ctx);
   EXPECT_EQ(h.terminal.keys_left(), 1u);

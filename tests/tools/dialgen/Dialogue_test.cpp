@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Backspace and Esc edit the typed answer before it is checked.
 TEST_F(DialogueTest, EditedAnswerIsChecked) {
   h.terminal.type("276-4");
-  h.terminal.press(console::HeadlessTerminal::kBackspace);
+  h.terminal.press(console::keys::kBackspace);
   h.terminal.type("476-\rabc");
-  h.terminal.press(console::HeadlessTerminal::kEscape);
+  h.terminal.press(console::keys::kEscape);
   h.terminal.type("0000\r0001\r1\rY");
   tools::dialgen::run(h.ctx);
   EXPECT_EQ(h.row(3), "276-476-0000 IS THE STARTING NUMBER!");

@@ -163,7 +163,7 @@ TEST(GenerationScreen, LargeCountsUseThirtyTwoBits) {
 TEST(ClosingPrompt, OtherKeysAreDropped) {
   testkit::Harness h;
   h.terminal.type(answers("276-476-", "0000", "0001", "1") + "\rN");
-  h.terminal.press(console::HeadlessTerminal::kF1);
+  h.terminal.press(console::keys::kF1);
   EXPECT_THROW(tools::dialgen::run(h.ctx), console::ScriptExhausted);
   EXPECT_EQ(h.row(17), "Press 'Y' to Continue.");
 }
@@ -172,7 +172,7 @@ TEST(ClosingPrompt, OtherKeysAreDropped) {
 TEST(ClosingPrompt, LowerCaseYReturns) {
   testkit::Harness h;
   h.terminal.type(answers("276-476-", "0000", "0001", "1") + "\rN");
-  h.terminal.press(console::HeadlessTerminal::kF1);
+  h.terminal.press(console::keys::kF1);
   h.terminal.type("y");
   tools::dialgen::run(h.ctx);
   EXPECT_EQ(h.terminal.keys_left(), 0u);

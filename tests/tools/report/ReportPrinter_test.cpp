@@ -134,9 +134,9 @@ TEST_F(ReportTest, ScreenOfANormalRun) {
 // Only "y" or "Y" leaves the closing prompt; other keys are read and dropped.
 TEST_F(ReportTest, ClosingPromptWaitsForY) {
   write_master(master_of(1));
-  h.terminal.press(console::HeadlessTerminal::kF1);
-  h.terminal.press(console::HeadlessTerminal::kEscape);
-  h.terminal.press(console::HeadlessTerminal::kEnter);
+  h.terminal.press(console::keys::kF1);
+  h.terminal.press(console::keys::kEscape);
+  h.terminal.press(console::keys::kEnter);
   run("nN yq");
   EXPECT_EQ(h.terminal.keys_left(), 1u);  // the q after the y stays for the menu
 

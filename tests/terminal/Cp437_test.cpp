@@ -1,8 +1,8 @@
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 #include <gtest/gtest.h>
 
-namespace console {
+namespace terminal {
 namespace {
 
 bool is_control(char32_t c) {
@@ -93,4 +93,4 @@ TEST(Cp437, FallbacksForTerminalsWithoutUnicode) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace terminal

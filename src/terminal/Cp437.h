@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace console {
+namespace terminal {
 
 // The Unicode character of a CP437 byte (never a control character).
 char32_t cp437_to_unicode(std::uint8_t byte);
@@ -41,4 +41,4 @@ LineGlyph cp437_line_glyph(std::uint8_t byte);
 // A printable ASCII character (32-126) that stands in for a byte.
 char cp437_ascii(std::uint8_t byte);
 
-}  // namespace console
+}  // namespace terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace tools::dialgen {
 
 // Text field of a typed line from `pos`: leading blanks skipped, a quoted
 // field up to its closing quote, otherwise up to a comma; `pos` moves past
@@ -15,4 +15,4 @@ std::string text_field(std::string_view line, std::size_t& pos);
 // the text-to-number rule (0 when none); `pos` moves on as for a text field.
 double number_field(std::string_view line, std::size_t& pos);
 
-}  // namespace runtime
+}  // namespace tools::dialgen

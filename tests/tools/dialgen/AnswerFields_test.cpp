@@ -1,10 +1,10 @@
-#include "runtime/Fields.h"
+#include "tools/dialgen/AnswerFields.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace runtime {
+namespace tools::dialgen {
 namespace {
 
 // A text field skips leading blanks, honours double quotes, runs to a comma
@@ -73,4 +73,4 @@ TEST(NumberField, TakesTheLongestNumberBeginning) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace tools::dialgen

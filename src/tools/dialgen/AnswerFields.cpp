@@ -1,13 +1,13 @@
 // Fields of a typed line: the text field and the number field that the
 // tools take from what line input returned. Neither ever fails; `pos` only
 // moves forward and never past the end of the line.
-#include "runtime/Fields.h"
+#include "tools/dialgen/AnswerFields.h"
 
 #include <algorithm>
 
 #include "runtime/Numbers.h"
 
-namespace runtime {
+namespace tools::dialgen {
 
 namespace {
 
@@ -52,10 +52,10 @@ double number_field(std::string_view line, std::size_t& pos) {
   pos = std::min(pos, line.size());
   skip_blanks(line, pos);
   std::size_t consumed = 0;
-  const double value = numeric_value(line.substr(pos), &consumed);
+  const double value = runtime::numeric_value(line.substr(pos), &consumed);
   pos = std::min(pos + consumed, line.size());
   skip_separator(line, pos);
   return value;
 }
 
-}  // namespace runtime
+}  // namespace tools::dialgen

@@ -1,11 +1,11 @@
 // Code page 437 tables. Rows of sixteen, byte value = row start + position.
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -116,4 +116,4 @@ char cp437_ascii(std::uint8_t byte) {
   return kAscii[byte];
 }
 
-}  // namespace console
+}  // namespace terminal

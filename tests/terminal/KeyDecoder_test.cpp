@@ -1,4 +1,4 @@
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 #include <variant>
 #include <vector>
 
-namespace console {
+namespace terminal {
 namespace {
+
+using namespace console;
 
 // One read of the terminal: a character, a named key, or the escape delay
 // passing with nothing read.
@@ -110,4 +112,4 @@ TEST(KeyDecoder, EscapeThenNamedKeyIsDropped) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace terminal

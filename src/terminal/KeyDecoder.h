@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/Terminal.h"
+#include "console/Key.h"
 
-namespace console {
+namespace terminal {
 
 // Keys the terminal reports by name rather than as characters.
 // clang-format off
@@ -28,17 +28,17 @@ enum class NamedKey {
 // clang-format on
 
 // The PC key for a named key.
-Key pc_key(NamedKey key);
+console::Key pc_key(NamedKey key);
 
 class KeyDecoder {
  public:
   // A character read from the terminal. Returns the key it makes, or
   // nothing (swallowed, or waiting for the rest of an escape sequence).
-  std::optional<Key> character(char32_t ch);
+  std::optional<console::Key> character(char32_t ch);
   // A key the terminal decoded itself.
-  std::optional<Key> named(NamedKey key);
+  std::optional<console::Key> named(NamedKey key);
   // Nothing more arrived within the escape delay.
-  std::optional<Key> timeout();
+  std::optional<console::Key> timeout();
   // True while an ESC or an escape sequence waits for more input; the
   // backend then waits at most the escape delay and calls timeout().
   bool pending() const { return state_ != State::idle; }
@@ -46,9 +46,9 @@ class KeyDecoder {
  private:
   enum class State { idle, escape, csi, ss3, string, string_escape };
 
-  std::optional<Key> plain(char32_t ch);
+  std::optional<console::Key> plain(char32_t ch);
 
   State state_ = State::idle;
 };
 
-}  // namespace console
+}  // namespace terminal

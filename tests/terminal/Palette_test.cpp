@@ -1,4 +1,4 @@
-#include "console/Palette.h"
+#include "terminal/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "console/Screen.h"
 
-namespace console {
+namespace terminal {
 namespace {
+
+using namespace console;
 
 // On 256 colours each PC colour gets its own nearest cube or grey colour:
 // brown is not yellow, dark grey is neither black nor light grey.
@@ -129,4 +131,4 @@ TEST(Palette, ChooseDepth) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace terminal

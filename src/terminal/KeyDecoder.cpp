@@ -3,60 +3,59 @@
 //   ESC O x                                                              SS3
 //   ESC ] / P / _ / ^ / X ... BEL or ESC \                               strings
 //   ESC x                                                                Alt + key
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
+
+using console::Key;
+namespace keys = console::keys;
+
 constexpr char32_t kEsc = 27;
-constexpr Key kEscKey{27, 1};
-constexpr Key kEnterKey{13, 28};
-constexpr Key kBackspaceKey{8, 14};
-constexpr Key kTabKey{9, 15};
 
 }  // namespace
 
 Key pc_key(NamedKey key) {
   switch (key) {
     case NamedKey::backspace:
-      return kBackspaceKey;
+      return keys::kBackspace;
     case NamedKey::enter:
-      return kEnterKey;
+      return keys::kEnter;
     case NamedKey::back_tab:
-      return {0, 15};
+      return keys::kBackTab;
     case NamedKey::up:
-      return {0, 72};
+      return keys::kUp;
     case NamedKey::down:
-      return {0, 80};
+      return keys::kDown;
     case NamedKey::left:
-      return {0, 75};
+      return keys::kLeft;
     case NamedKey::right:
-      return {0, 77};
+      return keys::kRight;
     case NamedKey::home:
-      return {0, 71};
+      return keys::kHome;
     case NamedKey::end:
-      return {0, 79};
+      return keys::kEnd;
     case NamedKey::page_up:
-      return {0, 73};
+      return keys::kPageUp;
     case NamedKey::page_down:
-      return {0, 81};
+      return keys::kPageDown;
     case NamedKey::insert:
-      return {0, 82};
+      return keys::kInsert;
     case NamedKey::delete_key:
-      return {0, 83};
-    // F11 and F12 came later on the PC and sit apart from F1-F10.
+      return keys::kDelete;
     case NamedKey::f11:
-      return {0, 133};
+      return keys::kF11;
     case NamedKey::f12:
-      return {0, 134};
+      return keys::kF12;
     default:
       break;
   }
   const int n = static_cast<int>(key) - static_cast<int>(NamedKey::f1);
-  return {0, static_cast<std::uint8_t>(59 + n)};
+  return {0, static_cast<std::uint8_t>(keys::kF1.scan + n)};
 }
 
 std::optional<Key> KeyDecoder::character(char32_t ch) {
@@ -68,7 +67,7 @@ std::optional<Key> KeyDecoder::character(char32_t ch) {
       }
       return plain(ch);
     case State::escape:
-      if (ch == kEsc) return kEscKey;  // the first ESC stood alone; the second starts anew
+      if (ch == kEsc) return keys::kEscape;  // the first ESC stood alone; the second starts anew
       if (ch == '[') {
         state_ = State::csi;
       } else if (ch == 'O') {
@@ -110,18 +109,18 @@ std::optional<Key> KeyDecoder::named(NamedKey key) {
 std::optional<Key> KeyDecoder::timeout() {
   const State was = state_;
   state_ = State::idle;
-  if (was == State::escape) return kEscKey;
+  if (was == State::escape) return keys::kEscape;
   return std::nullopt;
 }
 
 std::optional<Key> KeyDecoder::plain(char32_t ch) {
-  if (ch == 8 || ch == 127) return kBackspaceKey;
-  if (ch == 13 || ch == 10) return kEnterKey;
-  if (ch == 9) return kTabKey;
+  if (ch == 8 || ch == 127) return keys::kBackspace;
+  if (ch == 13 || ch == 10) return keys::kEnter;
+  if (ch == 9) return keys::kTab;
   if (ch == 0) return Key{0, 3};  // Ctrl-@ as the PC reports it
   if (ch < 0x80) return Key{static_cast<std::uint8_t>(ch), 0};
   if (const auto byte = cp437_from_unicode(ch)) return Key{*byte, 0};
   return std::nullopt;
 }
 
-}  // namespace console
+}  // namespace terminal

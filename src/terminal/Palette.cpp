@@ -1,11 +1,11 @@
-#include "console/Palette.h"
+#include "terminal/Palette.h"
 
 #include <array>
 #include <limits>
 
 #include "console/Screen.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -112,10 +112,10 @@ CellLook Palette::cell(std::uint8_t attr, int ground) const {
   return look;
 }
 
-int screen_ground(const Screen& screen, int previous) {
+int screen_ground(const console::Screen& screen, int previous) {
   std::array<int, 8> count{};
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) ++count[(screen.at(r, c).attr >> 4) & 7];
+  for (int r = 1; r <= console::kRows; ++r) {
+    for (int c = 1; c <= console::kCols; ++c) ++count[(screen.at(r, c).attr >> 4) & 7];
   }
   int most = 0;
   for (int bg = 1; bg < 8; ++bg) {
@@ -134,4 +134,4 @@ CellLook Palette::border(int colour_number) const {
   return look;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -19,8 +19,10 @@
 #include <cstdint>
 
 namespace console {
-
 class Screen;
+}
+
+namespace terminal {
 
 enum class ColourDepth { none, eight, sixteen, full };
 
@@ -64,6 +66,6 @@ ColourDepth choose_depth(bool has_colours, int colours, int pairs);
 // The background colour 0-7 most cells of the screen have; on a tie,
 // `previous` when it is among the most common (so the looks do not flip
 // back and forth), otherwise the lowest colour number.
-int screen_ground(const Screen& screen, int previous);
+int screen_ground(const console::Screen& screen, int previous);
 
-}  // namespace console
+}  // namespace terminal
