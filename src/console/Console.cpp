@@ -9,7 +9,6 @@
 #include "console/Console.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "runtime/Failure.h"
 
@@ -82,13 +81,12 @@ void Console::beep() {
   if (tones_end_ - now > (kMaxQueuedTones - 1) * kToneLength) return;
   tones_end_ = std::max(now, tones_end_) + kToneLength;
   terminal_.beep();
-  ++beeps_;
 }
 
 void Console::wait_tones() {
   if (!options_.sound_tones_in_real_time || clocks_.steady() >= tones_end_) return;
   present();
-  std::this_thread::sleep_for(tones_end_ - clocks_.steady());
+  clocks_.sleep(tones_end_ - clocks_.steady());
 }
 
 std::optional<Key> Console::key_poll() {

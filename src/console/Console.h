@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/Screen.h"
 #include "console/Terminal.h"
@@ -21,6 +22,10 @@ namespace console {
 // gives the date and time the tools print.
 struct Clocks {
   std::function<std::chrono::steady_clock::time_point()> steady = std::chrono::steady_clock::now;
+  // Waits while tones play out at the program's end.
+  std::function<void(std::chrono::steady_clock::duration)> sleep = [](auto d) {
+    std::this_thread::sleep_for(d);
+  };
   runtime::Clock wall = runtime::local_now;
 };
 
@@ -40,7 +45,6 @@ class Console {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  Terminal& terminal() { return terminal_; }
 
   // Screen operations (see Screen); printing honours the break request.
   void set_colours(std::optional<int> fg, std::optional<int> bg = std::nullopt,
@@ -56,7 +60,6 @@ class Console {
 
   // Queue one tone of about 800 Hz for 0.247 s; returns at once.
   void beep();
-  int beeps_sounded() const { return beeps_; }
   // When the last queued tone will have played.
   std::chrono::steady_clock::time_point tones_end() const { return tones_end_; }
   // Program end: wait until queued tones have played.
@@ -75,9 +78,6 @@ class Console {
   // Esc and Enter; the cursor is visible only while typing.
   std::string line_input(std::string_view prompt = {}, bool suppress_question = true,
                          bool suppress_line_end = false);
-
-  // Ask for the break: the next print ends the program (status 130).
-  void request_break() { break_requested_ = true; }
 
   // Send the model to the terminal now.
   void present();
@@ -103,7 +103,6 @@ class Console {
   Clocks clocks_;
   std::function<void()> key_wait_hook_;
   bool break_requested_ = false;
-  int beeps_ = 0;
   unsigned ops_since_clock_check_ = 0;
   std::chrono::steady_clock::time_point last_frame_{};
   std::chrono::steady_clock::time_point tones_end_{};

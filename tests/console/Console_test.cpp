@@ -223,26 +223,20 @@ TEST(ConsoleBreak, NextOutputEndsTheProgram) {
       {"line_end", [](Console& c) { c.line_end(); }},
   };
   for (const Case& cs : cases) {
-    for (bool from_terminal : {true, false}) {
-      HeadlessTerminal term;
-      Console con(term, Console::Options{.sound_tones_in_real_time = false});
-      con.print("before");
-      term.type("abc");
-      if (from_terminal) {
-        term.press_break();
-      } else {
-        con.request_break();
-      }
-      const Screen before = con.screen();
-      try {
-        cs.output(con);
-        ADD_FAILURE() << cs.what << ": the program went on";
-      } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 130) << cs.what;
-      }
-      EXPECT_TRUE(con.screen() == before) << cs.what;
-      EXPECT_EQ(term.keys_left(), 0u) << cs.what;
+    HeadlessTerminal term;
+    Console con(term, Console::Options{.sound_tones_in_real_time = false});
+    con.print("before");
+    term.type("abc");
+    term.press_break();
+    const Screen before = con.screen();
+    try {
+      cs.output(con);
+      ADD_FAILURE() << cs.what << ": the program went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 130) << cs.what;
     }
+    EXPECT_TRUE(con.screen() == before) << cs.what;
+    EXPECT_EQ(term.keys_left(), 0u) << cs.what;
   }
 }
 
@@ -252,7 +246,7 @@ TEST_F(ConsoleTest, KeyReadingIgnoresTheBreakRequest) {
   term.type("1y\r");
   EXPECT_EQ(con.key_poll(), Key::of('1'));
   EXPECT_EQ(con.wait_key(), Key::of('y'));
-  con.request_break();
+  term.press_break();
   con.set_colours(14, 1);
   con.place_cursor(2, 1);
   con.clear();
@@ -301,46 +295,77 @@ TEST_F(ConsoleTest, ConsoleArgumentsOutOfRangeFail) {
   EXPECT_THROW(con.place_cursor(26, 1), Failure);
 }
 
-// Tones queue back to back: two beeps end 2 x 0.247 s after the first one,
-// return at once, and each rings the terminal; a printed BEL is a beep.
-TEST_F(ConsoleTest, TonesQueueBackToBack) {
-  const auto before = steady_clock::now();
-  con.beep();
-  con.beep();
-  const auto after = steady_clock::now();
-  EXPECT_GE(con.tones_end(), before + milliseconds(494));
-  EXPECT_LE(con.tones_end(), after + milliseconds(494));
-  EXPECT_EQ(con.beeps_sounded(), 2);
-  EXPECT_EQ(term.bells(), 2);
+// A steady clock that moves only when told, or when the console sleeps on
+// it; it counts what the console slept.
+struct FakeSteadyClock {
+  steady_clock::time_point now{steady_clock::duration(0)};
+  steady_clock::duration slept{0};
 
-  con.print("a\ab");
-  EXPECT_EQ(con.beeps_sounded(), 3);
-  EXPECT_EQ(term.bells(), 3);
-  EXPECT_EQ(row(1), "ab");
-  EXPECT_GE(con.tones_end(), before + milliseconds(3 * 247));
-}
+  Clocks clocks() {
+    Clocks c;
+    c.steady = [this] { return now; };
+    c.sleep = [this](steady_clock::duration d) {
+      slept += d;
+      now += d;
+    };
+    return c;
+  }
+};
 
-// A storm of BELs (a file full of byte 7) queues at most eight tones, so
-// the program's end waits two seconds at most.
-TEST_F(ConsoleTest, ToneQueueIsCapped) {
-  con.print(std::string(500, '\a'));
-  EXPECT_LE(con.tones_end(), steady_clock::now() + milliseconds(8 * 247));
-  EXPECT_LE(term.bells(), 8);
-  EXPECT_GE(term.bells(), 8);
-}
-
-// wait_tones waits for the queue only when tones sound in real time.
-TEST(ConsoleTones, WaitTonesFollowsTheOption) {
+struct ConsoleTones : ::testing::Test {
+  FakeSteadyClock clock;
   HeadlessTerminal term;
-  Console quick(term, Console::Options{.sound_tones_in_real_time = false});
-  for (int i = 0; i < 20; ++i) quick.beep();  // about 5 s of tones
-  quick.wait_tones();
-  EXPECT_LT(steady_clock::now(), quick.tones_end());
+  Console con{term, Console::Options{.sound_tones_in_real_time = true}, clock.clocks()};
+};
 
-  Console real(term, Console::Options{.sound_tones_in_real_time = true});
-  real.beep();
-  real.wait_tones();
-  EXPECT_GE(steady_clock::now(), real.tones_end());
+// Tones queue back to back: two beeps end 2 x 0.247 s after the first one,
+// return at once, and each rings the terminal; a printed BEL is a beep and
+// queues behind them.
+TEST_F(ConsoleTones, QueueBackToBack) {
+  const auto start = clock.now;
+  con.beep();
+  con.beep();
+  EXPECT_EQ(con.tones_end(), start + milliseconds(494));
+  EXPECT_EQ(term.bells(), 2);
+  clock.now += milliseconds(100);
+  con.print("a\ab");
+  EXPECT_EQ(term.bells(), 3);
+  EXPECT_EQ(con.screen().row_text(1).substr(0, 3), "ab ");
+  EXPECT_EQ(con.tones_end(), start + milliseconds(3 * 247));
+  EXPECT_EQ(clock.slept, steady_clock::duration(0)) << "a beep never waits";
+}
+
+// A storm of BELs (a file full of byte 7) queues exactly eight tones, so
+// the program's end waits two seconds at most; played-out tones make room.
+TEST_F(ConsoleTones, QueueHoldsEightTones) {
+  const auto start = clock.now;
+  con.print(std::string(500, '\a'));
+  EXPECT_EQ(term.bells(), 8);
+  EXPECT_EQ(con.tones_end(), start + milliseconds(8 * 247));
+  clock.now += milliseconds(247);
+  con.beep();
+  EXPECT_EQ(term.bells(), 9);
+  EXPECT_EQ(con.tones_end(), start + milliseconds(9 * 247));
+}
+
+// wait_tones sleeps until the queue has played when tones sound in real
+// time, and not at all otherwise.
+TEST_F(ConsoleTones, WaitTonesFollowsTheOption) {
+  con.beep();
+  con.beep();
+  clock.now += milliseconds(94);
+  con.wait_tones();
+  EXPECT_EQ(clock.slept, milliseconds(400));
+  con.wait_tones();
+  EXPECT_EQ(clock.slept, milliseconds(400)) << "nothing left to wait for";
+
+  FakeSteadyClock quick_clock;
+  HeadlessTerminal quick_term;
+  Console quick(quick_term, Console::Options{.sound_tones_in_real_time = false},
+                quick_clock.clocks());
+  for (int i = 0; i < 20; ++i) quick.beep();
+  quick.wait_tones();
+  EXPECT_EQ(quick_clock.slept, steady_clock::duration(0));
 }
 
 // print_line is a print followed by a line end.

@@ -81,7 +81,7 @@ TEST_P(ErrorHandlerTest, ShowsTheMessageThenPromptsOrEnds) {
   EXPECT_EQ(h.screen().at(2, 1).attr, make_attr(yellow, red));
   EXPECT_EQ(h.screen().at(25, 80).attr, make_attr(yellow, red));
   EXPECT_EQ(h.screen().border(), magenta);
-  EXPECT_EQ(h.con.beeps_sounded(), 2);
+  EXPECT_EQ(h.terminal.bells(), 2);
   if (c.prompt) {
     EXPECT_EQ(outcome, Outcome::restart);
     EXPECT_EQ(h.terminal.keys_left(), 0u) << "only Y leaves the prompt";
@@ -150,7 +150,7 @@ TEST(ErrorHandlerGeneral, SecondFailureIsHandledAfresh) {
   EXPECT_EQ(shell::handle_failure(h.ctx, Failure(Code::disk_not_ready, Step::report_write)),
             Outcome::restart);
   EXPECT_EQ(h.row(2), "DISK DOOR OPEN!");
-  EXPECT_EQ(h.con.beeps_sounded(), 4);
+  EXPECT_EQ(h.terminal.bells(), 4);
 }
 
 }  // namespace

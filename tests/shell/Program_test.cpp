@@ -40,7 +40,7 @@ TEST_F(ProgramTest, OtherKeysAreIgnored) {
   h.terminal.press(console::keys::kF1);
   h.terminal.press(console::keys::kUp);
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(h.con.beeps_sounded(), 0);
+  EXPECT_EQ(h.terminal.bells(), 0);
   EXPECT_EQ(h.screen().at(12, 49).ch, '1') << "main screen still shown";
   h.terminal.type("6");
   EXPECT_EQ(run(), 0);

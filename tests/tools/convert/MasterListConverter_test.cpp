@@ -144,7 +144,7 @@ TEST(MasterListConverter, ScreenRowsAndColours) {
   EXPECT_EQ(h.screen().at(25, 80).attr, console::make_attr(console::yellow, console::blue));
   EXPECT_EQ(h.screen().at(10, 1).attr, console::make_attr(console::yellow, console::blue));
   EXPECT_EQ(h.screen().border(), console::dark_grey);
-  EXPECT_EQ(h.con.beeps_sounded(), 1);
+  EXPECT_EQ(h.terminal.bells(), 1);
 }
 
 // Only Y or y leaves the closing prompt; the key after it is left unread.

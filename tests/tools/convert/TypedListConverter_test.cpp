@@ -96,7 +96,7 @@ TEST(TypedListConverter, ScreenRowsOfACompleteRun) {
   EXPECT_EQ(h.row(16), "Press 'Y' to Continue.");
   EXPECT_EQ(h.screen().at(25, 1).attr, console::make_attr(console::yellow, console::blue));
   EXPECT_EQ(h.screen().border(), console::dark_grey);
-  EXPECT_EQ(h.con.beeps_sounded(), 1);
+  EXPECT_EQ(h.terminal.bells(), 1);
   EXPECT_EQ(h.terminal.keys_left(), 0u);
 }
 
@@ -169,7 +169,7 @@ TEST(TypedListConverter, FormatStopEndsTheProgram) {
     EXPECT_EQ(h.screen().at(11, 1).attr, console::make_attr(console::yellow, console::blue));
     EXPECT_EQ(h.screen().border(), console::dark_grey);
     EXPECT_EQ(h.screen().cursor_row(), 13);
-    EXPECT_EQ(h.con.beeps_sounded(), 1);
+    EXPECT_EQ(h.terminal.bells(), 1);
   }
 }
 

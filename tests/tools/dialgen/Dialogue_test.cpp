@@ -101,7 +101,7 @@ TEST_P(DialogueMessages, MessageBlankingAndNextQuestion) {
   }
   EXPECT_EQ(h.row(c.next_row), c.next_question);
   EXPECT_EQ(h.screen().cursor_row(), c.next_row + 1);
-  EXPECT_EQ(h.con.beeps_sounded(), c.beeps);
+  EXPECT_EQ(h.terminal.bells(), c.beeps);
 }
 
 // Fixed part: answer on row 9, message on row 12, question again on row 15.
@@ -191,7 +191,7 @@ TEST_F(DialogueTest, FirstWrongIncrementIsClearedAway) {
   EXPECT_EQ(h.row(1), "");
   EXPECT_EQ(h.row(2), kIncQ);
   EXPECT_EQ(attr(3, 1), kBar);
-  EXPECT_EQ(h.con.beeps_sounded(), 1);
+  EXPECT_EQ(h.terminal.bells(), 1);
 }
 
 // Answers accepted, with what the generator makes of them: the summary's
@@ -212,7 +212,7 @@ TEST_P(DialogueAccepts, AnswersReachTheGenerator) {
   EXPECT_EQ(h.row(3), c.starting + " IS THE STARTING NUMBER!");
   EXPECT_EQ(h.row(4), c.last + " IS THE LAST NUMBER!");
   EXPECT_EQ(h.row(6), c.count + "  total dialing numbers!");
-  EXPECT_EQ(h.con.beeps_sounded(), 0);
+  EXPECT_EQ(h.terminal.bells(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +242,7 @@ TEST_F(DialogueTest, EditedAnswerIsChecked) {
   h.terminal.type("0000\r0001\r1\rY");
   tools::dialgen::run(h.ctx);
   EXPECT_EQ(h.row(3), "276-476-0000 IS THE STARTING NUMBER!");
-  EXPECT_EQ(h.con.beeps_sounded(), 0);
+  EXPECT_EQ(h.terminal.bells(), 0);
 }
 
 // Half goes to the even neighbour; no 16-bit limit.

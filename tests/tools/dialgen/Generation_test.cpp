@@ -135,7 +135,7 @@ TEST(GenerationScreen, SummaryProgressAndClosingTexts) {
     }
   }
   EXPECT_EQ(h.screen().cursor_row(), 18);
-  EXPECT_EQ(h.con.beeps_sounded(), 0);
+  EXPECT_EQ(h.terminal.bells(), 0);
 }
 
 // The summary shows the typed last number even when the increment stops

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "HarvestKit.h"
-#include "formats/SendRecord.h"
 #include "sample/SampleData.h"
 
 namespace {
@@ -167,61 +166,31 @@ TEST(Harvest, DuplicatesAcrossHarvests) {
   EXPECT_EQ(again.drive.read(kMaster), first);
 }
 
-// The master lines of a log whose only bytes outside the kept set are "/",
-// "(" and ")", computed without the file layer.
-std::vector<std::string> reference_master(const std::string& log, std::int64_t& found,
-                                          std::int64_t& read) {
-  std::vector<std::string> out;
-  std::string last_id;
-  found = read = 0;
-  std::size_t at = 0;
-  while (at < log.size()) {
-    const std::size_t end = log.find("\r\n", at);
-    std::string line = log.substr(at, end - at);
-    at = end + 2;
-    for (char& c : line) {
-      if (c == '/' || c == '(' || c == ')') c = ' ';
-    }
-    std::vector<std::string> f;
-    std::size_t p = 0;
-    for (;;) {
-      const std::size_t tab = line.find('\t', p);
-      std::string field = line.substr(p, tab == std::string::npos ? std::string::npos : tab - p);
-      field.erase(0, field.find_first_not_of(' ') == std::string::npos
-                         ? field.size()
-                         : field.find_first_not_of(' '));
-      f.push_back(field);
-      if (tab == std::string::npos) break;
-      p = tab + 1;
-    }
-    ++read;
-    if (std::atoi(f[6].c_str()) <= 0) continue;
-    ++found;
-    std::string id = f[7] == last_id ? "NAME" : f[7];
-    last_id = id;
-    out.push_back(master(formats::normalise_fax_number(f[14]), f[0], f[1], f[6], id, f[11], f[8],
-                         f[12], f[2]));
-  }
-  return out;
-}
-
-// A log of more than 32767 records: 32-bit counts on the screen and the
-// master file of a simple reference.
+// A log of more than 32767 records, every third one not connected: 32-bit
+// counts on the screen and one master line per connected call.
 TEST(Harvest, MoreThan32767Records) {
+  constexpr int kRecords = 33000;
   testkit::Harness h;
-  sample::SendLogOptions options;
-  options.odd_bytes = false;
-  const std::string log = sample::make_send_log(33000, 5, options);
+  std::string log;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRecords; ++i) {
+    Send s;
+    s.fax_id = "ID" + std::to_string(i);
+    s.fax = std::to_string(4700000 + i);
+    if (i % 3 == 0) s.baud = "0";
+    log += s.line();
+    if (i % 3 != 0) {
+      const std::string fax = s.fax.substr(0, 3) + "-" + s.fax.substr(3);
+      expected.push_back(master(fax, "03 07 1991", s.time, s.baud, s.fax_id, s.connect, s.status,
+                                s.name, s.ads));
+    }
+  }
   h.drive.write(kLog, log);
   run_harvest(h, 'Y');
-  std::int64_t found = 0, read = 0;
-  std::vector<std::string> expected = reference_master(log, found, read);
-  std::sort(expected.begin(), expected.end());
-  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-  EXPECT_EQ(read, 33000);
+  const std::string found = std::to_string(expected.size());
   EXPECT_EQ(h.drive.read(kMaster), master_file(expected));
-  EXPECT_EQ(h.row(2), "....... COMPLETED!!!!......... " + std::to_string(found) + "  of  33000");
-  EXPECT_EQ(h.row(10), "..MASTER.FIL contains  " + std::to_string(expected.size()) + "  records..");
+  EXPECT_EQ(h.row(2), "....... COMPLETED!!!!......... " + found + "  of  33000");
+  EXPECT_EQ(h.row(10), "..MASTER.FIL contains  " + found + "  records..");
 }
 
 // The question screen: the conversion's lines, the question on row 6, one
@@ -239,7 +208,7 @@ TEST(Harvest, QuestionScreenAndKeys) {
   EXPECT_EQ(h.row(6), "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
   EXPECT_EQ(h.row(7), "");
   EXPECT_EQ(h.row(8), "");
-  EXPECT_EQ(h.con.beeps_sounded(), 1);
+  EXPECT_EQ(h.terminal.bells(), 1);
   EXPECT_EQ(h.drive.read(kMaster), "old\r\n");
 }
 
@@ -281,7 +250,7 @@ TEST(Harvest, ClosingScreen) {
   EXPECT_EQ(h.screen().row_text(10).substr(31), std::string(49, ' '));
   EXPECT_EQ(h.screen().row_text(8),
             "....... COMPLETED!!!!......... 2  of  3 " + std::string(40, ' '));
-  EXPECT_EQ(h.con.beeps_sounded(), 2);
+  EXPECT_EQ(h.terminal.bells(), 2);
   // The master file is already complete while the prompt waits.
   EXPECT_EQ(h.drive.read(kMaster),
             master_file({kDefault, master("1 276 476-0102", "03 07 1991", "14:05:09", "96", "NAME",

@@ -71,7 +71,7 @@ TEST(MasterSort, StageExamples) {
     EXPECT_EQ(h.row(6), ".....FINISHED updating MASTER.FIL!.......");
     EXPECT_EQ(h.row(8), "..MASTER.FIL contains  " + std::to_string(c.count) + "  records..");
     EXPECT_EQ(h.row(10), "Press 'Y' to Continue.");
-    EXPECT_EQ(h.con.beeps_sounded(), 1);
+    EXPECT_EQ(h.terminal.bells(), 1);
     EXPECT_FALSE(h.drive.exists("TELDROP/WORKS.FIL"));
   }
 }

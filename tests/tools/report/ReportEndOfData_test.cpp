@@ -49,7 +49,7 @@ TEST(ReportEndOfData, EndsTheReportNormally) {
     h.terminal.type("Y");
     tools::report::run(h.ctx);
     EXPECT_EQ(h.drive.read("TELDROP/REPORT.TXT"), c.expected_report);
-    EXPECT_EQ(h.con.beeps_sounded(), c.flashed ? 3 : 1);
+    EXPECT_EQ(h.terminal.bells(), c.flashed ? 3 : 1);
     EXPECT_EQ(h.terminal.keys_left(), 0u);
   }
 }
@@ -65,7 +65,7 @@ TEST_F(ReportTest, ScreenAfterTheEndOfDataCase) {
   EXPECT_EQ(h.row(4), "Press 'Y' to Continue.");
   EXPECT_EQ(h.row(5), "");
   EXPECT_EQ(h.screen().at(25, 80).attr, console::make_attr(console::yellow, console::blue));
-  EXPECT_EQ(h.con.beeps_sounded(), 3);
+  EXPECT_EQ(h.terminal.bells(), 3);
   EXPECT_EQ(h.terminal.keys_left(), 0u);
 }
 

@@ -128,7 +128,7 @@ TEST_F(ReportTest, ScreenOfANormalRun) {
     }
   }
   EXPECT_EQ(h.screen().border(), console::dark_grey);
-  EXPECT_EQ(h.con.beeps_sounded(), 1);
+  EXPECT_EQ(h.terminal.bells(), 1);
 }
 
 // Only "y" or "Y" leaves the closing prompt; other keys are read and dropped.
