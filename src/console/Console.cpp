@@ -34,9 +34,15 @@ Console::Console(Terminal& terminal) : Console(terminal, Options{}) {}
 Console::Console(Terminal& terminal, Options options, Clocks clocks)
     : terminal_(terminal), options_(options), clocks_(std::move(clocks)) {}
 
-void Console::set_colours(std::optional<int> fg, std::optional<int> bg, std::optional<int> border) {
+void Console::set_colours(std::optional<Foreground> fg, std::optional<Colour> bg,
+                          std::optional<Colour> border) {
   check_end_signal();
-  screen_.set_colours(fg, bg, border);
+  const auto as_number = [](std::optional<Colour> c) -> std::optional<int> {
+    if (!c) return std::nullopt;
+    return number(*c);
+  };
+  screen_.set_colours(fg ? std::optional<int>(fg->number()) : std::nullopt, as_number(bg),
+                      as_number(border));
   after_output();
 }
 

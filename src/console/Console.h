@@ -47,8 +47,8 @@ class Console {
   const Screen& screen() const { return screen_; }
 
   // Screen operations (see Screen); printing honours the break request.
-  void set_colours(std::optional<int> fg, std::optional<int> bg = std::nullopt,
-                   std::optional<int> border = std::nullopt);
+  void set_colours(std::optional<Foreground> fg, std::optional<Colour> bg = std::nullopt,
+                   std::optional<Colour> border = std::nullopt);
   void clear();
   void place_cursor(std::optional<int> row, std::optional<int> col);
   int cursor_row() const { return screen_.cursor_row(); }

@@ -36,7 +36,7 @@ struct Cell {
 };
 
 // The PC palette by number.
-enum Colour : int {
+enum class Colour : std::uint8_t {
   black = 0,
   blue = 1,
   green = 2,
@@ -53,8 +53,30 @@ enum Colour : int {
   light_magenta = 13,
   yellow = 14,
   bright_white = 15,
-  blinking = 16,  // add to a foreground: 20 is blinking red, 30 blinking yellow
 };
+// The colours go by their names alone (console::yellow); they still never
+// pass for numbers.
+using enum Colour;
+
+// The number of a colour of the palette.
+constexpr int number(Colour c) {
+  return static_cast<int>(c);
+}
+
+// A foreground: a colour of the palette, steady or blinking. As a number
+// the PC adds 16 for blinking: 20 is blinking red, 30 blinking yellow.
+struct Foreground {
+  Colour colour;
+  bool blink = false;
+  constexpr Foreground(Colour c, bool blinks = false)  // NOLINT(google-explicit-constructor)
+      : colour(c), blink(blinks) {}
+  constexpr int number() const { return console::number(colour) + (blink ? 16 : 0); }
+};
+
+// The colour `c`, blinking.
+constexpr Foreground blinking(Colour c) {
+  return Foreground(c, true);
+}
 
 class Screen {
  public:
@@ -88,7 +110,7 @@ class Screen {
 
   const Cell& at(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
   std::uint8_t attr() const { return attr_; }
-  int border() const { return border_; }
+  Colour border() const { return static_cast<Colour>(border_); }
   bool wrap_pending() const { return wrap_pending_; }
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool on) { cursor_visible_ = on; }
@@ -126,6 +148,10 @@ class Screen {
 // Attribute byte for a foreground 0..15 (+16 blink) on a background 0..7.
 constexpr std::uint8_t make_attr(int fg, int bg) {
   return static_cast<std::uint8_t>(((fg & 16) ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+}
+// Attribute byte for a foreground on a background (taken modulo 8).
+constexpr std::uint8_t make_attr(Foreground fg, Colour bg) {
+  return make_attr(fg.number(), number(bg));
 }
 
 }  // namespace console

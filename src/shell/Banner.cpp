@@ -31,7 +31,7 @@ void draw_banner(console::Console& con) {
   using namespace console;
   for (int row = 0; row < 7; ++row) {
     // Background of each of the 80 cells of this row.
-    std::array<int, kCols> bg{};
+    std::array<Colour, kCols> bg{};
     bg.fill(blue);
     for (std::size_t i = 0; i < kLetters[row].size(); ++i)
       if (is_stroke(kLetters[row][i])) bg[kLettersColumn - 1 + i] = green;

@@ -24,8 +24,8 @@ constexpr char kDoubleHorizontal = '\xCD';
 
 // One run of cells of a main screen row.
 struct Run {
-  int fg;
-  int bg;
+  Foreground fg;
+  Colour bg;
   std::string text;
 };
 
@@ -51,7 +51,7 @@ std::vector<Run> menu_box_row(int row) {
   if (row % 2 == 0) {
     int option = (row - 12) / 2;
     std::string text(kOptions[option]);
-    runs.push_back({yellow + blinking, red, std::to_string(option + 1)});
+    runs.push_back({blinking(yellow), red, std::to_string(option + 1)});
     runs.push_back({bright_white, red, text + blanks(24 - static_cast<int>(text.size()))});
   } else {
     runs.push_back({bright_white, red, blanks(25)});
@@ -80,9 +80,9 @@ std::vector<Run> picture_row(int row) {
     case 17:
       return {blue_blanks(5),
               {red, black, ".."},
-              {red + blinking, black, "."},
+              {blinking(red), black, "."},
               {red, black, "."},
-              {red + blinking, black, "."},
+              {blinking(red), black, "."},
               {red, black, ".."},
               blue_blanks(1),
               {black, cyan, kBottomLeft + repeat(kHorizontal, 9)},
@@ -99,7 +99,7 @@ std::vector<Run> picture_row(int row) {
       return {blue_blanks(5),
               {black, cyan, kVertical + blanks(16)},
               {white, white, blanks(6)},
-              {red + blinking, white, "."},
+              {blinking(red), white, "."},
               {white, white, blanks(1)},
               {black, cyan, blanks(2) + kVertical},
               blue_blanks(14)};
@@ -121,7 +121,7 @@ std::vector<Run> main_screen_row(int row) {
   if (row == 9)
     return {blue_blanks(43),
             {bright_white, red, "Depress "},
-            {yellow + blinking, red, "NUMBER"},
+            {blinking(yellow), red, "NUMBER"},
             {bright_white, red, " for Desired Option. "},
             blue_blanks(2)};
   if (row == 24) {

@@ -40,7 +40,9 @@ short Renderer::pair_for(const CellLook& look) {
   const int bg = look.bg;
   if (look.blank) {
     // Any pair with this background will do: reuse black or light grey text.
-    fg = bg == palette_.colour(black) ? palette_.colour(white) : palette_.colour(black);
+    fg = bg == palette_.colour(console::number(console::black))
+             ? palette_.colour(console::number(console::white))
+             : palette_.colour(console::number(console::black));
   }
   const auto key = std::make_pair(fg, bg);
   if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
@@ -127,7 +129,7 @@ void Renderer::draw(const Screen& screen) {
         paint(r - 1, c - 1, cell.ch, palette_.cell(cell.attr, ground_));
     }
   }
-  if (full || screen.border() != shown_.border()) paint_border(screen.border());
+  if (full || screen.border() != shown_.border()) paint_border(console::number(screen.border()));
   place_cursor(screen);
   shown_ = screen;
   have_shown_ = true;

@@ -247,7 +247,7 @@ TEST_F(ConsoleTest, KeyReadingIgnoresTheBreakRequest) {
   EXPECT_EQ(con.key_poll(), Key::of('1'));
   EXPECT_EQ(con.wait_key(), Key::of('y'));
   term.press_break();
-  con.set_colours(14, 1);
+  con.set_colours(yellow, blue);
   con.place_cursor(2, 1);
   con.clear();
   EXPECT_THROW(con.print("x"), ProgramEnd);
@@ -265,7 +265,7 @@ TEST(ConsoleSignal, EndSignalEndsAtOutputAndKeyReads) {
       {"wait_key", [](Console& c) { c.wait_key(); }},
       {"line_input", [](Console& c) { c.line_input(); }},
       {"clear", [](Console& c) { c.clear(); }},
-      {"set_colours", [](Console& c) { c.set_colours(1); }},
+      {"set_colours", [](Console& c) { c.set_colours(blue); }},
       {"place_cursor", [](Console& c) { c.place_cursor(1, 1); }},
       {"print", [](Console& c) { c.print("x"); }},
   };
@@ -286,7 +286,7 @@ TEST(ConsoleSignal, EndSignalEndsAtOutputAndKeyReads) {
 // Out-of-range arguments reach the caller as failure code 5.
 TEST_F(ConsoleTest, ConsoleArgumentsOutOfRangeFail) {
   try {
-    con.set_colours(32);
+    con.place_cursor(1, 81);
     ADD_FAILURE() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.code_number(), 5);

@@ -45,7 +45,7 @@ TEST(Screen, StartsBlankWhiteOnBlack) {
     for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.at(r, c), (Cell{' ', 0x07})) << r << "," << c;
   EXPECT_EQ(s.cursor_row(), 1);
   EXPECT_EQ(s.cursor_col(), 1);
-  EXPECT_EQ(s.border(), 0);
+  EXPECT_EQ(s.border(), black);
   EXPECT_FALSE(s.cursor_visible());
 }
 
@@ -70,7 +70,7 @@ TEST(Screen, SetColoursBuildsTheAttribute) {
     Screen s;
     s.set_colours(c.fg, c.bg, c.border);
     EXPECT_EQ(s.attr(), c.attr) << "fg " << c.fg.value_or(-1) << " bg " << c.bg.value_or(-1);
-    EXPECT_EQ(s.border(), c.border_after);
+    EXPECT_EQ(number(s.border()), c.border_after);
   }
   Screen s;
   s.set_colours(20, 1);
@@ -123,7 +123,7 @@ TEST(Screen, ClearFillsTheWholeScreenInTheCurrentColours) {
     for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.at(r, c), (Cell{' ', 0x1E})) << r << "," << c;
   EXPECT_EQ(s.cursor_row(), 1);
   EXPECT_EQ(s.cursor_col(), 1);
-  EXPECT_EQ(s.border(), 8);
+  EXPECT_EQ(s.border(), dark_grey);
 }
 
 // The fit rule: a text of up to 80 characters that would run past column 80

@@ -12,8 +12,8 @@
 namespace {
 
 // The 256-colour number the program shows a PC colour as.
-int xterm(int pc) {
-  return terminal::xterm256_nearest(terminal::pc_rgb(pc));
+int xterm(console::Colour pc) {
+  return terminal::xterm256_nearest(terminal::pc_rgb(console::number(pc)));
 }
 
 const std::string kFixedQ = "What is the desired fixed phone number string?  (i.e. 276-476-)";

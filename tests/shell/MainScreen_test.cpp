@@ -43,7 +43,7 @@ std::uint8_t attr_of(char key) {
     case 'R':
       return make_attr(bright_white, red);
     case 'N':
-      return make_attr(yellow + blinking, red);
+      return make_attr(blinking(yellow), red);
     case 'G':
       return make_attr(light_green, red);
     case 'c':
@@ -51,13 +51,13 @@ std::uint8_t attr_of(char key) {
     case 'k':
       return make_attr(red, black);
     case 'K':
-      return make_attr(red + blinking, black);
+      return make_attr(blinking(red), black);
     case 'r':
       return make_attr(red, cyan);
     case 'w':
       return make_attr(white, white);
     case 'W':
-      return make_attr(red + blinking, white);
+      return make_attr(blinking(red), white);
     case 'm':
       return make_attr(yellow, magenta);
   }

@@ -66,20 +66,20 @@ TEST(Palette, MonochromeLooksAgainstTheGround) {
     int ground;
     CellLook look;  // fg, bg, bold, blink, reverse, blank
   } cases[] = {
-      {0x1E, blue, {-1, -1, true, false, false, false}},    // yellow on blue: normal text
-      {0x12, blue, {-1, -1, false, false, false, false}},   // dark text on the ground
-      {0x10, blue, {-1, -1, false, false, false, false}},   // black on blue: still plain
-      {0x2E, blue, {-1, -1, true, false, true, false}},     // banner stroke, yellow on green
-      {0x22, blue, {-1, -1, false, false, true, true}},     // green on green: a solid bar
-      {0x77, blue, {-1, -1, false, false, true, true}},     // white on white panel
-      {0x11, blue, {-1, -1, false, false, false, true}},    // blue on blue: nothing to see
-      {0x30, blue, {-1, -1, false, false, true, false}},    // typed text, black on cyan
-      {0xCE, blue, {-1, -1, true, true, true, false}},      // blinking yellow on red
-      {0x04, blue, {-1, -1, false, false, true, false}},    // red on black off a blue ground
-      {0x4E, red, {-1, -1, true, false, false, false}},     // the error screen's own text
-      {0x1E, red, {-1, -1, true, false, true, false}},      // a blue line on the error screen
-      {0x07, black, {-1, -1, false, false, false, false}},  // the start screen
-      {0x5E, 9, {-1, -1, true, false, true, false}},        // ground taken modulo 8: blue
+      {0x1E, number(blue), {-1, -1, true, false, false, false}},   // yellow on blue: normal text
+      {0x12, number(blue), {-1, -1, false, false, false, false}},  // dark text on the ground
+      {0x10, number(blue), {-1, -1, false, false, false, false}},  // black on blue: still plain
+      {0x2E, number(blue), {-1, -1, true, false, true, false}},    // banner stroke, yellow on green
+      {0x22, number(blue), {-1, -1, false, false, true, true}},    // green on green: a solid bar
+      {0x77, number(blue), {-1, -1, false, false, true, true}},    // white on white panel
+      {0x11, number(blue), {-1, -1, false, false, false, true}},   // blue on blue: nothing to see
+      {0x30, number(blue), {-1, -1, false, false, true, false}},   // typed text, black on cyan
+      {0xCE, number(blue), {-1, -1, true, true, true, false}},     // blinking yellow on red
+      {0x04, number(blue), {-1, -1, false, false, true, false}},   // red on black off a blue ground
+      {0x4E, number(red), {-1, -1, true, false, false, false}},    // the error screen's own text
+      {0x1E, number(red), {-1, -1, true, false, true, false}},  // a blue line on the error screen
+      {0x07, number(black), {-1, -1, false, false, false, false}},  // the start screen
+      {0x5E, 9, {-1, -1, true, false, true, false}},                // ground taken modulo 8: blue
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mono.cell(c.attr, c.ground), c.look)
@@ -94,9 +94,9 @@ TEST(Palette, ColourLooksIgnoreTheGround) {
     const Palette p(depth);
     for (int attr = 0; attr < 256; ++attr) {
       const auto a = static_cast<std::uint8_t>(attr);
-      EXPECT_EQ(p.cell(a, blue), p.cell(a, black)) << attr;
-      EXPECT_EQ(p.cell(a, red), p.cell(a)) << attr;
-      EXPECT_FALSE(p.cell(a, red).reverse) << attr;
+      EXPECT_EQ(p.cell(a, number(blue)), p.cell(a, number(black))) << attr;
+      EXPECT_EQ(p.cell(a, number(red)), p.cell(a)) << attr;
+      EXPECT_FALSE(p.cell(a, number(red)).reverse) << attr;
     }
   }
 }
@@ -105,19 +105,19 @@ TEST(Palette, ColourLooksIgnoreTheGround) {
 // ground when it is among the most common, else takes the lowest colour.
 TEST(Palette, ScreenGround) {
   Screen screen;  // white on black
-  EXPECT_EQ(screen_ground(screen, 0), black);
-  screen.set_colours(yellow, blue);
+  EXPECT_EQ(screen_ground(screen, 0), number(black));
+  screen.set_colours(number(yellow), number(blue));
   screen.clear();
-  EXPECT_EQ(screen_ground(screen, black), blue);
+  EXPECT_EQ(screen_ground(screen, number(black)), number(blue));
   // Rows 1-12 red and row 13 half red: 1000 red cells against 1000 blue.
-  screen.set_colours(yellow, red);
+  screen.set_colours(number(yellow), number(red));
   screen.place_cursor(1, 1);
   screen.print(std::string(12 * kCols + kCols / 2, ' '));
-  EXPECT_EQ(screen_ground(screen, blue), blue);
-  EXPECT_EQ(screen_ground(screen, red), red);
-  EXPECT_EQ(screen_ground(screen, green), blue);
+  EXPECT_EQ(screen_ground(screen, number(blue)), number(blue));
+  EXPECT_EQ(screen_ground(screen, number(red)), number(red));
+  EXPECT_EQ(screen_ground(screen, number(green)), number(blue));
   screen.print(" ");
-  EXPECT_EQ(screen_ground(screen, blue), red);
+  EXPECT_EQ(screen_ground(screen, number(blue)), number(red));
 }
 
 // The depth comes from the colour and pair counts the terminal reports.
