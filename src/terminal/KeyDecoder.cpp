@@ -11,7 +11,6 @@ namespace terminal {
 
 namespace {
 
-
 using console::Key;
 namespace keys = console::keys;
 

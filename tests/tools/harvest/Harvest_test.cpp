@@ -181,8 +181,8 @@ TEST(Harvest, MoreThan32767Records) {
     log += s.line();
     if (i % 3 != 0) {
       const std::string fax = s.fax.substr(0, 3) + "-" + s.fax.substr(3);
-      expected.push_back(master(fax, "03 07 1991", s.time, s.baud, s.fax_id, s.connect, s.status,
-                                s.name, s.ads));
+      expected.push_back(
+          master(fax, "03 07 1991", s.time, s.baud, s.fax_id, s.connect, s.status, s.name, s.ads));
     }
   }
   h.drive.write(kLog, log);
