@@ -20,6 +20,8 @@
 //   replacement a killed run left half done.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,7 @@
 #include "runtime/DriveMap.h"
 #include "runtime/Errno.h"
 #include "runtime/Failure.h"
+#include "runtime/Trust.h"
 
 namespace runtime {
 
@@ -126,7 +129,10 @@ class Files {
 
   void open_as(int number, std::string_view name, Mode mode, Step step, bool missing_as_empty);
   // Take the drive lock unless held; finish replacements left half done.
-  void hold_drive(Step step);
+  void hold_drive();
+  // What a file made now may let others read: no more than any file open
+  // for reading allows.
+  Privacy privacy() const;
   bool is_whole_file(std::string_view name) const;
   // Close without putting a whole file's new content in place.
   void discard(int number) noexcept;
@@ -137,6 +143,15 @@ class Files {
   FaultInjector injector_;
   DriveLock lock_;
   LockWaiter waiter_;
+  // Files this run made afresh (work files) and has not removed, and
+  // whether a write failed since the last close_all.
+  struct Made {
+    std::filesystem::path path;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::vector<Made> made_;
+  bool write_failed_ = false;
 };
 
 }  // namespace runtime
