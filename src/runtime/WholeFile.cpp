@@ -109,19 +109,33 @@ int name_content(int fd, const fs::path& dir, const std::string& leaf, fs::path&
   return EEXIST;
 }
 
-// A copy of the content of `fd` under `journal`, durable, made afresh and
-// no more readable than `privacy`; its group that of the target when this
-// user may give it, so the target's group can finish the copy.
-Refusal write_journal(int fd, const fs::path& journal, Privacy privacy, gid_t target_gid) {
+// A copy of the content of `fd` under `journal`, no more readable than
+// `privacy`; its group that of the target when this user may give it, so
+// the target's group can finish the copy. The copy is made under a free
+// hidden name, made durable and then renamed: a journal is always whole.
+Refusal write_journal(int fd, const fs::path& journal, const std::string& leaf, Privacy privacy,
+                      gid_t target_gid) {
+  const fs::path dir = directory_of(journal);
+  fs::path at;
   int out = -1;
-  if (Refusal r = create_fresh(journal, privacy, out)) return r;
+  for (int attempt = 1; attempt < kMaxFreeNames && out < 0; ++attempt) {
+    at = free_name(dir, leaf, attempt);
+    out = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 0600);
+    if (out < 0 && errno != EEXIST) return {errno};
+  }
+  if (out < 0) return {EEXIST};
   struct stat st {};
-  if (::fchown(out, static_cast<uid_t>(-1), target_gid) == 0 && ::fstat(out, &st) == 0)
-    ::fchmod(out, privacy.mode_for(st.st_gid));
+  [[maybe_unused]] const int group = ::fchown(out, static_cast<uid_t>(-1), target_gid);
+  if (::fstat(out, &st) == 0) ::fchmod(out, privacy.mode_for(st.st_gid));
   int err = copy_content(fd, out);
   if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (err == 0) err = sync_directory(directory_of(journal));
-  if (err != 0) ::unlink(journal.c_str());
+  if (err == 0 && ::rename(at.c_str(), journal.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(at.c_str());
+    return {err};
+  }
+  if ((err = sync_directory(dir)) != 0) ::unlink(journal.c_str());
   return {err};
 }
 
@@ -275,7 +289,7 @@ Refusal WholeFile::commit_in_place(const Target& target, const WholeFileFault& f
   const fs::path journal = journal_path(name_);
   Privacy privacy = privacy_;
   privacy.limit_to(target.st, target.acl);
-  Refusal r = write_journal(fd_, journal, privacy, target.st.st_gid);
+  Refusal r = write_journal(fd_, journal, new_leaf(name_), privacy, target.st.st_gid);
   if (r) {
     ::close(to);
     return r;
