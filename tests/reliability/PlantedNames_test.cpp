@@ -286,6 +286,7 @@ void check_run(const OtherUsers& users, const Row& row, std::size_t k, const Run
 TEST(PlantedNames, NoPlantedNameWritesLeaksHangsOrLocksOut) {
   ASSERT_EQ(::geteuid(), 0u) << "needs root to act as other users";
   UnprotectedSymlinks unprotected;
+  const testkit::OfficeAccounts accounts{kOffice, "tdoffice", {{kAnn, "tdann"}, {kBob, "tdbob"}}};
   OtherUsers users;
   const Runner ann{"Ann", OtherUsers::as(kAnn, kAnn, std::to_string(kOffice))};
   const Runner root{"root", {}};

@@ -26,4 +26,24 @@ class OtherUsers {
   std::filesystem::path dir_;
 };
 
+// Accounts for test users, so the system knows their names and groups
+// (what the program reads to judge a colleague's rights): a group and its
+// members, each with the group as its own. Added where missing for the
+// life of the object, and only those added are removed afterwards.
+class OfficeAccounts {
+ public:
+  struct Member {
+    int uid;
+    std::string name;
+  };
+  OfficeAccounts(int gid, const std::string& group, const std::vector<Member>& members);
+  ~OfficeAccounts();
+  OfficeAccounts(const OfficeAccounts&) = delete;
+  OfficeAccounts& operator=(const OfficeAccounts&) = delete;
+
+ private:
+  std::vector<std::string> added_users_;
+  std::string added_group_;
+};
+
 }  // namespace testkit
