@@ -59,7 +59,8 @@ int copy_attributes(const std::filesystem::path& from, int to) {
   const char* path = from.c_str();
   std::vector<std::string> wanted;
   std::vector<std::string> present;
-  if (int err = list_names([&](char* b, std::size_t n) { return ::llistxattr(path, b, n); }, wanted);
+  if (int err =
+          list_names([&](char* b, std::size_t n) { return ::llistxattr(path, b, n); }, wanted);
       err != 0)
     return err;
   if (int err = list_names([&](char* b, std::size_t n) { return ::flistxattr(to, b, n); }, present);

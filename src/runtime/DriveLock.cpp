@@ -20,6 +20,8 @@ namespace runtime {
 namespace {
 
 constexpr auto kRetry = std::chrono::milliseconds(100);
+// Never through a link, never waiting (a pipe or device under the name).
+constexpr int kNoFollowNoWait = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 [[noreturn]] void refuse(const std::filesystem::path& path, int err, const std::string& why) {
   throw Failure(code_for_errno(err, FileOp::open, path), Step::drive_lock, why);
@@ -31,8 +33,7 @@ constexpr auto kRetry = std::chrono::milliseconds(100);
 // stands under the name cannot serve as the lock file.
 int open_lock_file(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / DriveLock::kFileName;
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0664);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kNoFollowNoWait, 0664);
   if (fd >= 0) {
     ::fchmod(fd, 0664);
     return fd;
@@ -81,8 +82,7 @@ bool DriveLock::acquire(const std::filesystem::path& folder, const LockWaiter& w
     }
     if (err != EWOULDBLOCK) {
       ::close(fd);
-      refuse(folder / kFileName, err,
-             (folder / kFileName).string() + " cannot be locked");
+      refuse(folder / kFileName, err, (folder / kFileName).string() + " cannot be locked");
     }
     waited = true;
     try {

@@ -118,8 +118,8 @@ Refusal create_fresh(const fs::path& name, const Privacy& privacy, int& fd) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      return {EACCES, name.string() + " is " + kind_of(st) + " of " + user_label(st.st_uid) +
-                          ": not used"};
+      return {EACCES,
+              name.string() + " is " + kind_of(st) + " of " + user_label(st.st_uid) + ": not used"};
     }
     // A file an earlier run left: only its name goes, never its content.
     if (::unlink(name.c_str()) != 0) {
@@ -130,8 +130,9 @@ Refusal create_fresh(const fs::path& name, const Privacy& privacy, int& fd) {
   } else if (errno != ENOENT) {
     return {errno};
   }
-  do fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                 0600);
+  do
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                0600);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;

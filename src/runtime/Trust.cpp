@@ -1,7 +1,7 @@
 #include "runtime/Trust.h"
 
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -71,8 +71,7 @@ bool user_may(uid_t uid, const struct stat& st, bool acl, Right right) {
   return (bits_for(uid, st, acl) & want) != 0;
 }
 
-bool user_may_change_in(uid_t uid, const struct stat& dir, bool dir_acl,
-                        const struct stat* entry) {
+bool user_may_change_in(uid_t uid, const struct stat& dir, bool dir_acl, const struct stat* entry) {
   if (uid == 0) return true;
   if ((bits_for(uid, dir, dir_acl) & 3) != 3) return false;
   if ((dir.st_mode & S_ISVTX) == 0 || entry == nullptr) return true;

@@ -120,8 +120,8 @@ Refusal write_journal(int fd, const fs::path& journal, const std::string& leaf, 
   int out = -1;
   for (int attempt = 1; attempt < kMaxFreeNames && out < 0; ++attempt) {
     at = free_name(dir, leaf, attempt);
-    out = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                 0600);
+    out =
+        ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (out < 0 && errno != EEXIST) return {errno};
   }
   if (out < 0) return {EEXIST};
@@ -199,8 +199,7 @@ Refusal WholeFile::begin(const fs::path& name, const Privacy& privacy) {
     // A file that will be copied in place must be writable now, so nothing
     // is started that cannot be finished.
     const uid_t me = ::geteuid();
-    if (target.st.st_nlink > 1 || !target.owner_may_rename ||
-        (me != 0 && me != target.st.st_uid)) {
+    if (target.st.st_nlink > 1 || !target.owner_may_rename || (me != 0 && me != target.st.st_uid)) {
       int probe = -1;
       if (Refusal r = open_existing(target.path, Right::write, probe)) return r;
       ::close(probe);
@@ -245,8 +244,8 @@ Refusal WholeFile::commit(const WholeFileFault& fault) {
     abandon();
     return r;
   }
-  bool in_place = target.exists && (target.st.st_nlink > 1 || !target.owner_may_rename ||
-                                    !beside || !give_identity(target));
+  bool in_place = target.exists && (target.st.st_nlink > 1 || !target.owner_may_rename || !beside ||
+                                    !give_identity(target));
   if (!in_place) {
     bool fall_back = false;
     r = commit_by_rename(target, fault, fall_back);
@@ -322,8 +321,8 @@ Refusal WholeFile::recover(const fs::path& name) {
   const uid_t owner = js.st_uid;
   const std::string left = journal.string() + " was left by " + user_label(owner);
   if (!S_ISREG(js.st_mode) || js.st_nlink != 1)
-    return {EACCES, journal.string() + " is " + kind_of(js) + " of " + user_label(owner) +
-                        ": left alone"};
+    return {EACCES,
+            journal.string() + " is " + kind_of(js) + " of " + user_label(owner) + ": left alone"};
   Target target;
   if (Refusal r = find_target(name, target)) {
     if (r.why.empty()) r.why = left + ", and " + name.string() + " cannot take it";
@@ -337,7 +336,8 @@ Refusal WholeFile::recover(const fs::path& name) {
       may = user_may(owner, target.st, target.acl, Right::write);
     else if (::stat(folder.c_str(), &dir) == 0)
       may = user_may_change_in(owner, dir, has_acl(folder), nullptr);
-    if (!may) return {EACCES, left + ", who may not write " + target.path.string() + ": left alone"};
+    if (!may)
+      return {EACCES, left + ", who may not write " + target.path.string() + ": left alone"};
   }
   // Finished, it must go, or a later run would copy it again over newer
   // content.

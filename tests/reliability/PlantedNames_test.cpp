@@ -68,12 +68,12 @@ enum class Kind {
   folder,
   private_file,  // Bob's own file, mode 0600
 };
-constexpr Kind kKinds[] = {Kind::file,          Kind::link_to_secret,     Kind::link_to_device,
-                           Kind::link_to_zero,  Kind::dangling_root_only, Kind::pipe,
-                           Kind::folder,        Kind::private_file};
-constexpr const char* kKindNames[] = {"file",   "link to secret", "link to device",
-                                      "link to /dev/zero", "dangling link", "pipe",
-                                      "folder", "private file"};
+constexpr Kind kKinds[] = {Kind::file,         Kind::link_to_secret,     Kind::link_to_device,
+                           Kind::link_to_zero, Kind::dangling_root_only, Kind::pipe,
+                           Kind::folder,       Kind::private_file};
+constexpr const char* kKindNames[] = {
+    "file",          "link to secret", "link to device", "link to /dev/zero",
+    "dangling link", "pipe",           "folder",         "private file"};
 
 // Ann's files in TELDROP/, each ann:office 0640.
 const std::map<std::string, std::string>& ann_files() {
@@ -132,25 +132,25 @@ const Row kRows[] = {
      "01111110", "01110000"},
     {"TYPED.LST", &kConvertTyped, "could not read C:\\TELDROP\\TYPED.LST", "01111111", "01111111",
      "01111110", "01110000"},
-    {"FAXPHONE.LST", &kDial, "could not write to C:\\TELDROP\\FAXPHONE.LST", "11111111",
-     "11111111", "01111110", "01110000"},
+    {"FAXPHONE.LST", &kDial, "could not write to C:\\TELDROP\\FAXPHONE.LST", "11111111", "11111111",
+     "01111110", "01110000"},
     {"FAXPHONE.LST", &kConvertTyped, "could not read C:\\TELDROP\\FAXPHONE.LST", "11111111",
      "11111111", "01111110", "01110000"},
-    {"REPORT.TXT", &kReport, "could not open file C:\\TELDROP\\REPORT.TXT", "11111111",
-     "11111111", "01111110", "01110000"},
+    {"REPORT.TXT", &kReport, "could not open file C:\\TELDROP\\REPORT.TXT", "11111111", "11111111",
+     "01111110", "01110000"},
     {"WORKC.FIL", &kHarvest, "could not access C:\\TELDROP\\WORKC.FIL", "11111111", "01111110",
      "01111110", "11111111"},
-    {"WORKY.FIL", &kHarvest, "Path or file could not be found.", "11111111", "01111110",
-     "01111110", "11111111"},
+    {"WORKY.FIL", &kHarvest, "Path or file could not be found.", "11111111", "01111110", "01111110",
+     "11111111"},
     {"WORKZ.FIL", &kConvertMaster, "Path or file could not be found.", "11111111", "01111110",
      "01111110", "11111111"},
     {".MASTER.FIL.teldrop-copy", &kHarvest, "could not finish an interrupted copy", "11111111",
      "11111111", "11111111", "11111111"},
-    {".MASTER.FIL.teldrop-copy", &kConvertTyped, "could not finish an interrupted copy",
-     "11111111", "11111111", "11111111", "11111111"},
+    {".MASTER.FIL.teldrop-copy", &kConvertTyped, "could not finish an interrupted copy", "11111111",
+     "11111111", "11111111", "11111111"},
     {".MASTER.FIL.teldrop-new", &kHarvest, "", "00000000", "00000000", "00000000", "00000000"},
-    {".teldrop.lock", &kHarvest, "could not lock C:\\TELDROP", "01111111", "01111111",
-     "01111110", "11111111"},
+    {".teldrop.lock", &kHarvest, "could not lock C:\\TELDROP", "01111111", "01111111", "01111110",
+     "11111111"},
 };
 
 void own(const fs::path& p, int uid, int gid, mode_t mode) {

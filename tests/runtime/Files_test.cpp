@@ -176,7 +176,8 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
 int on_full_disk(const fs::path& folder, const std::function<int()>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
       _exit(100);
     const int fill = ::open((folder / "FILL").c_str(), O_WRONLY | O_CREAT, 0644);

@@ -150,7 +150,8 @@ TEST_F(SharedNameTest, WorkFilesAreMadeAfresh) {
 
   fs::create_symlink("../QL2FAX/FAXSEND.LOG", drive.path("TELDROP/WORKY.FIL"));
   ASSERT_EQ(::lchown(drive.path("TELDROP/WORKY.FIL").c_str(), kDaemon, kDaemonGroup), 0);
-  const Failure f = failure_of([&] { files.open(2, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep); });
+  const Failure f =
+      failure_of([&] { files.open(2, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep); });
   EXPECT_EQ(f.code_number(), 75);
   EXPECT_EQ(f.detail(), drive.path("TELDROP/WORKY.FIL").string() +
                             " is a symbolic link of user daemon (1): not used");
@@ -275,13 +276,15 @@ TEST_F(SharedNameTest, FailedWriteTakesTheRunsWorkFiles) {
   files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   files.close(1, kStep);
   files.set_fault_injector([](FileOp op, const fs::path&) { return op == FileOp::read ? EIO : 0; });
-  EXPECT_EQ(failure_of([&] { files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::input, kStep); })
-                .code_number(),
+  EXPECT_EQ(failure_of([&] {
+              files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::input, kStep);
+            }).code_number(),
             72);
   files.close_all();
   EXPECT_TRUE(drive.exists("TELDROP/WORKC.FIL"));
 
-  files.set_fault_injector([](FileOp op, const fs::path&) { return op == FileOp::write ? EIO : 0; });
+  files.set_fault_injector(
+      [](FileOp op, const fs::path&) { return op == FileOp::write ? EIO : 0; });
   files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   files.close(1, kStep);
   files.open(2, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);

@@ -157,9 +157,10 @@ TEST(ErrorHandlerGeneral, DetailFollowsTheMessage) {
   EXPECT_EQ(h.row(2), "Path or file could not be found.");
   EXPECT_EQ(h.row(3), "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used");
   EXPECT_EQ(h.row(5), "Press 'Y' to Continue");
-  EXPECT_EQ(shell::failure_lines(f),
-            (std::vector<std::string>{"Path or file could not be found.",
-                                      "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used"}));
+  EXPECT_EQ(
+      shell::failure_lines(f),
+      (std::vector<std::string>{"Path or file could not be found.",
+                                "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used"}));
 }
 
 // The report's end of data: red screen and two beeps, then a cleared blue
