@@ -233,12 +233,23 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
       ::close(f->fd);
     fail(code_for_errno(err, FileOp::open, f->path), step);
   }
+  // A work file this run made is read back only as the file it made.
+  for (const Made& m : made_) {
+    if (writes(mode) || m.path != f->path || (m.dev == st.st_dev && m.ino == st.st_ino)) continue;
+    ::close(f->fd);
+    throw Failure(Code::path_file_access_error, step,
+                  f->path.string() + " was put there by " + user_label(st.st_uid) +
+                      " during the run: not used");
+  }
   f->has_identity = true;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   f->st = st;
   if (!writes(mode)) f->acl = has_acl(f->fd);
-  if (writes(mode) && !f->whole) made_.push_back({f->path, st.st_dev, st.st_ino});
+  if (writes(mode) && !f->whole) {
+    forget_made(f->path);  // made again: the earlier one is gone
+    made_.push_back({f->path, st.st_dev, st.st_ino, ::dup(f->fd)});
+  }
   f->length_at_open = st.st_size;
   if (mode == Mode::output) after_flush(*f);  // the truncation outdates cached blocks
   if (mode == Mode::input) {
@@ -364,18 +375,26 @@ void Files::discard(int number) noexcept {
 
 void Files::close_all() noexcept {
   for (int n = 1; n <= kMaxFileNumber; ++n) discard(n);
-  if (write_failed_) {
-    // Work files of a run whose writes failed would only keep the disk
-    // full: each goes, if its name still stands for the file made.
-    for (const Made& m : made_) {
-      struct stat st {};
-      if (::lstat(m.path.c_str(), &st) == 0 && st.st_dev == m.dev && st.st_ino == m.ino)
-        ::unlink(m.path.c_str());
-    }
+  // Work files of a run whose writes failed would only keep the disk full:
+  // each goes, if its name still stands for the file made.
+  for (const Made& m : made_) {
+    struct stat st {};
+    if (write_failed_ && ::lstat(m.path.c_str(), &st) == 0 && st.st_dev == m.dev &&
+        st.st_ino == m.ino)
+      ::unlink(m.path.c_str());
+    if (m.held >= 0) ::close(m.held);
   }
   made_.clear();
   write_failed_ = false;
   lock_.release();
+}
+
+void Files::forget_made(const fs::path& path) noexcept {
+  std::erase_if(made_, [&path](const Made& m) {
+    if (m.path != path) return false;
+    if (m.held >= 0) ::close(m.held);
+    return true;
+  });
 }
 
 void Files::write(int number, std::string_view text, Step step) {
@@ -513,7 +532,7 @@ void Files::remove(std::string_view name, Step step) {
   int err = fault(FileOp::remove, path);
   if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
   if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
-  std::erase_if(made_, [&path](const Made& m) { return m.path == path; });
+  forget_made(path);
 }
 
 }  // namespace runtime

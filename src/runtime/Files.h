@@ -143,13 +143,16 @@ class Files {
   FaultInjector injector_;
   DriveLock lock_;
   LockWaiter waiter_;
-  // Files this run made afresh (work files) and has not removed, and
-  // whether a write failed since the last close_all.
+  // Files this run made afresh (work files) and has not removed, each held
+  // open so its inode is not given to another file meanwhile; and whether a
+  // write failed since the last close_all.
   struct Made {
     std::filesystem::path path;
     dev_t dev;
     ino_t ino;
+    int held;
   };
+  void forget_made(const std::filesystem::path& path) noexcept;
   std::vector<Made> made_;
   bool write_failed_ = false;
 };

@@ -140,7 +140,8 @@ Refusal create_fresh(const fs::path& name, const Privacy& privacy, int& fd) {
     return {err};
   }
   struct stat made {};
-  if (::fstat(fd, &made) == 0) ::fchmod(fd, privacy.mode_for(made.st_gid));
+  // Only its maker writes it: nobody adds to a file another run will read.
+  if (::fstat(fd, &made) == 0) ::fchmod(fd, privacy.mode_for(made.st_gid) & ~mode_t{022});
   return {};
 }
 

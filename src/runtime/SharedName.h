@@ -40,7 +40,8 @@ int open_regular(const std::filesystem::path& path, int flags, const struct stat
 // Open an existing name to read, or to write in place (no truncation).
 Refusal open_existing(const std::filesystem::path& name, Right right, int& fd);
 
-// Create `name` afresh for writing, with the mode `privacy` allows.
+// Create `name` afresh for writing, with the mode `privacy` allows, no
+// one but this user writing it.
 Refusal create_fresh(const std::filesystem::path& name, const Privacy& privacy, int& fd);
 
 // Where the content of a whole file goes: the name itself, or the file a

@@ -3,7 +3,7 @@
 // of its messages, so a number never changes once given out.
 //
 // Numbering: hundreds name the tool, units the step within it.
-//   1xx shell and console     2xx dial list generator
+//   1xx shell, console, drive 2xx dial list generator
 //   3xx harvest: conversion   4xx harvest: master file update
 //   5xx harvest: sort         6xx master list converter
 //   7xx typed list converter  8xx report printer

@@ -127,7 +127,7 @@ Refusal write_journal(int fd, const fs::path& journal, const std::string& leaf, 
   if (out < 0) return {EEXIST};
   struct stat st {};
   [[maybe_unused]] const int group = ::fchown(out, static_cast<uid_t>(-1), target_gid);
-  if (::fstat(out, &st) == 0) ::fchmod(out, privacy.mode_for(st.st_gid));
+  if (::fstat(out, &st) == 0) ::fchmod(out, privacy.mode_for(st.st_gid) & ~mode_t{022});
   int err = copy_content(fd, out);
   if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
   if (err == 0 && ::rename(at.c_str(), journal.c_str()) != 0) err = errno;
@@ -182,8 +182,9 @@ int WholeFile::make_content(const fs::path& dir, const std::string& leaf) {
     }
     if (fd_ < 0) return EEXIST;
   }
+  // Nobody but this user writes it before it is in place.
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid));
+  if (::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid) & ~mode_t{022});
   return 0;
 }
 
@@ -259,6 +260,8 @@ Refusal WholeFile::commit(const WholeFileFault& fault) {
 
 Refusal WholeFile::commit_by_rename(const Target& target, const WholeFileFault& fault,
                                     bool& fall_back) {
+  struct stat st {};
+  if (!target.exists && ::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid));
   if (named_.empty()) {
     fs::path at;
     if (const int err = name_content(fd_, dir_, new_leaf(target.path), at); err != 0) return {err};

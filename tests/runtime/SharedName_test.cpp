@@ -159,6 +159,24 @@ TEST_F(SharedNameTest, WorkFilesAreMadeAfresh) {
   ::umask(mask);
 }
 
+// A work file swapped for another during the run (a colleague's, in a
+// folder without the sticky bit) is not read back; only its maker writes
+// it.
+TEST_F(SharedNameTest, WorkFileIsReadBackOnlyAsMade) {
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  files.write(1, "records", kStep);
+  files.close(1, kStep);
+  EXPECT_EQ(stat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0022, 0u);
+  fs::remove(drive.path("TELDROP/WORKC.FIL"));
+  drive.write("TELDROP/WORKC.FIL", "a colleague's records");
+  ASSERT_EQ(::chown(drive.path("TELDROP/WORKC.FIL").c_str(), kDaemon, kDaemonGroup), 0);
+  const Failure f = failure_of([&] { files.open_read_only(1, "C:\\TELDROP\\WORKC.FIL", kStep); });
+  EXPECT_EQ(f.code_number(), 75);
+  EXPECT_NE(f.detail().find("was put there by user daemon (1) during the run"), std::string::npos)
+      << f.detail();
+  EXPECT_FALSE(files.is_open(1));
+}
+
 // A lock file that cannot serve is refused at once, naming it and its
 // owner: never a run without the lock, never a wait on a pipe.
 TEST_F(SharedNameTest, LockFileMustBeARegularFileWithOneLink) {
