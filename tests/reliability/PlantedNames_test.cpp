@@ -4,7 +4,7 @@
 // /dev/zero, a dangling one into a folder only root may enter, a pipe, a
 // folder, or a private file of his own. Then Ann (the victim) and root (a
 // scheduled run) run each tool that uses the name, in a sticky (3770) and a
-// plain (2770) group folder, with fs.protected_symlinks off. Every run ends
+// plain (2770) group folder, with fs.protected_symlinks off and on. Every run ends
 // within 5 s with the status and message its table row gives; Ann's files
 // are unchanged, or rightly updated by a run that succeeds; nothing outside
 // TELDROP/ is created or changed; Ann's secret is never copied.
@@ -37,21 +37,21 @@ constexpr int kBob = 60002;
 constexpr const char* kSecret = "SECRET-OF-ANN";
 constexpr auto kDeadline = std::chrono::seconds(5);
 
-// fs.protected_symlinks off for the life of the object, where the machine
-// lets the test set it (the kernel never protects a group folder that is
-// not world-writable, so the rules under test must hold either way);
-// restored afterwards.
-class UnprotectedSymlinks {
+// fs.protected_symlinks set to `value` for the life of the object, where
+// the machine lets the test set it, and restored afterwards. The kernel
+// never protects a group folder that is not world-writable, so the rules
+// under test must hold either way.
+class SymlinkProtection {
  public:
-  UnprotectedSymlinks() {
+  explicit SymlinkProtection(int value) {
     std::ifstream in(kPath);
-    if (in >> old_) std::ofstream(kPath) << 0;
+    if (in >> old_) std::ofstream(kPath) << value;
   }
-  ~UnprotectedSymlinks() {
+  ~SymlinkProtection() {
     if (!old_.empty()) std::ofstream(kPath) << old_;
   }
-  UnprotectedSymlinks(const UnprotectedSymlinks&) = delete;
-  UnprotectedSymlinks& operator=(const UnprotectedSymlinks&) = delete;
+  SymlinkProtection(const SymlinkProtection&) = delete;
+  SymlinkProtection& operator=(const SymlinkProtection&) = delete;
 
  private:
   static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
@@ -282,19 +282,27 @@ void check_run(const OtherUsers& users, const Row& row, std::size_t k, const Run
 }
 
 // Each planted name and kind against each tool that uses the name, run by
-// the victim and by root, in a sticky and a plain group folder.
+// the victim and by root, in a sticky and a plain group folder, with the
+// kernel's protection of links off and on (on: the victim in one folder
+// and root in the other, which is all the setting could change).
 TEST(PlantedNames, NoPlantedNameWritesLeaksHangsOrLocksOut) {
   ASSERT_EQ(::geteuid(), 0u) << "needs root to act as other users";
-  UnprotectedSymlinks unprotected;
   const testkit::OfficeAccounts accounts{kOffice, "tdoffice", {{kAnn, "tdann"}, {kBob, "tdbob"}}};
   OtherUsers users;
   const Runner ann{"Ann", OtherUsers::as(kAnn, kAnn, std::to_string(kOffice))};
   const Runner root{"root", {}};
-  for (const Row& row : kRows) {
-    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
-      check_run(users, row, k, ann, 03770, row.ann_sticky[k]);
-      check_run(users, row, k, ann, 02770, row.ann_plain[k]);
-      check_run(users, row, k, root, k % 2 == 0 ? 03770 : 02770, row.root[k]);
+  for (const int protection : {0, 1}) {
+    SCOPED_TRACE("fs.protected_symlinks " + std::to_string(protection));
+    const SymlinkProtection set(protection);
+    for (const Row& row : kRows) {
+      for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        const bool sticky_first = (k + static_cast<std::size_t>(protection)) % 2 == 0;
+        if (protection == 0 || sticky_first)
+          check_run(users, row, k, ann, 03770, row.ann_sticky[k]);
+        if (protection == 0 || !sticky_first)
+          check_run(users, row, k, ann, 02770, row.ann_plain[k]);
+        check_run(users, row, k, root, sticky_first ? 02770 : 03770, row.root[k]);
+      }
     }
   }
 }
