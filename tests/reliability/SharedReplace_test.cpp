@@ -154,11 +154,13 @@ TEST_F(SharedReplace, LinkedMasterUnderKillsIsOldOrWholeNew) {
   d.write("SHARED/MASTER.FIL", master);
   fs::create_symlink("../SHARED/MASTER.FIL", d.path(kMaster));
 
+  const ino_t inode = stat_of(d.path("SHARED/MASTER.FIL")).st_ino;
   const auto start = Clock::now();
   ASSERT_EQ(run(d, {}, users), 0);
   const auto duration = Clock::now() - start;
   const std::string complete = d.read("SHARED/MASTER.FIL");
   ASSERT_NE(complete, master);
+  EXPECT_NE(stat_of(d.path("SHARED/MASTER.FIL")).st_ino, inode) << "not renamed beside the target";
   d.write("SHARED/MASTER.FIL", master);
 
   std::atomic<bool> done{false};
@@ -172,10 +174,11 @@ TEST_F(SharedReplace, LinkedMasterUnderKillsIsOldOrWholeNew) {
     }
   });
   std::mt19937 random(42);
+  // Moments over the second half of a run, where the master is written.
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
   for (int kill = 0; kill < 20; ++kill) {
     testkit::Command c(d.root(), kHarvest);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (span + 1)));
+    std::this_thread::sleep_for(std::chrono::microseconds(span / 2 + random() % (span / 2 + 1)));
     c.signal(SIGKILL);
     c.wait();
   }
