@@ -17,7 +17,15 @@
 // - The drive lock is taken at the first file operation and held until no
 //   file is open and the program waits for a key (release_if_idle), so one
 //   process at a time works on the drive. Taking it first finishes any
-//   replacement a killed run left half done.
+//   replacement a killed run left half done (Step::drive_lock and
+//   Step::drive_recover report what stops that).
+// - What a colleague put under a name is trusted no further than that
+//   colleague's rights (SharedName.h): other files (the work files) are made
+//   afresh and read back only as made; nothing made is more readable than
+//   the files open for reading when it is made; a refusal's failure carries
+//   words naming the file and its owner.
+// - After a failed write, close_all removes the work files the run made, so
+//   a full disk is not kept full.
 #pragma once
 
 #include <sys/types.h>
@@ -77,7 +85,8 @@ class Files {
   void close(int number, Step step = Step::console_call);
   // Close every open file, ignoring failures (a failure, restart and program
   // end): other files keep exactly what was written, whole files being
-  // replaced keep their old content. Then the drive lock is let go.
+  // replaced keep their old content; after a failed write the work files
+  // this run made are removed. Then the drive lock is let go.
   void close_all() noexcept;
   bool is_open(int number) const;
 
