@@ -28,7 +28,9 @@
 
 #include "runtime/FieldReader.h"
 #include "runtime/Numbers.h"
+#include "runtime/SharedName.h"
 #include "runtime/Text.h"
+#include "runtime/Trust.h"
 #include "runtime/WholeFile.h"
 
 namespace runtime {
@@ -49,16 +51,19 @@ bool byte_access(Mode m) {
   return m == Mode::bytes_read_only;
 }
 
-// Data are read from regular files only; output may also go to a device
-// (a printer port, /dev/null), never to a pipe or socket, which could block.
-bool usable(const struct stat& st, Mode m) {
-  if (S_ISREG(st.st_mode)) return true;
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode)) return false;
-  return writes(m);
+// Only regular files are read or written.
+bool usable(const struct stat& st) {
+  return S_ISREG(st.st_mode);
 }
 
 [[noreturn]] void fail(Code code, Step step) {
   throw Failure(code, step);
+}
+
+// A refused open: its failure code, and the words of the refusal for the
+// error handler to show.
+[[noreturn]] void fail(const Refusal& refusal, FileOp op, const fs::path& path, Step step) {
+  throw Failure(code_for_errno(refusal.err, op, path), step, refusal.why);
 }
 
 }  // namespace
@@ -70,6 +75,9 @@ struct Files::OpenFile {
   bool has_identity = false;
   dev_t dev = 0;
   ino_t ino = 0;
+  // What a file made while this one is read may let others read.
+  struct stat st {};
+  bool acl = false;
   std::int64_t length_at_open = 0;
   std::int64_t position = 0;  // byte access
 
@@ -128,16 +136,26 @@ fs::path Files::lock_folder() const {
   return drive_.resolve(safeguards_.lock_folder);
 }
 
-void Files::hold_drive(Step step) {
+void Files::hold_drive() {
   if (safeguards_.lock_folder.empty() || lock_.held()) return;
   lock_.acquire(lock_folder(), waiter_);
   for (const std::string& name : safeguards_.whole_files) {
     const fs::path path = drive_.resolve(name);
-    if (const int err = WholeFile::recover(path); err != 0) {
+    if (const Refusal r = WholeFile::recover(path)) {
       lock_.release();
-      fail(code_for_errno(err, FileOp::write, path), step);
+      const fs::path journal = WholeFile::journal_path(path);
+      throw Failure(code_for_errno(r.err, FileOp::write, journal), Step::drive_recover,
+                    r.why.empty() ? journal.string() + " could not be finished" : r.why);
     }
   }
+}
+
+Privacy Files::privacy() const {
+  Privacy p;
+  for (const auto& f : files_) {
+    if (f && !writes(f->mode) && f->has_identity) p.limit_to(f->st, f->acl);
+  }
+  return p;
 }
 
 void Files::release_if_idle() noexcept {
@@ -150,31 +168,16 @@ void Files::release_if_idle() noexcept {
 bool Files::probe_write(std::string_view name, Step step) {
   if (name.empty()) fail(Code::bad_file_name, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
-  hold_drive(step);
+  hold_drive();
   const fs::path path = drive_.resolve(name);
-  bool exists = false;
-  int err = fault(FileOp::open, path);
-  if (err == 0) {
-    int fd;
-    do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      exists = true;
-      struct stat st {};
-      if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) err = EISDIR;
-      ::close(fd);
-    } else if (errno != ENOENT) {
-      err = errno == ENXIO ? EISDIR : errno;  // a pipe with no reader
-    } else {
-      // Missing: it must be creatable, which starting (and dropping) its
-      // new content shows without leaving anything behind.
-      WholeFile probe;
-      err = probe.begin(path);
-      probe.abandon();
-    }
-  }
-  if (err != 0) fail(code_for_errno(err, FileOp::open, path), step);
-  return exists;
+  // Starting (and dropping) its new content runs every check replacing the
+  // file would, without leaving anything behind.
+  Refusal r{fault(FileOp::open, path)};
+  WholeFile probe;
+  if (!r) r = probe.begin(path, privacy());
+  probe.abandon();
+  if (r) fail(r, FileOp::open, path, step);
+  return probe.replaces();
 }
 
 void Files::open_as(int number, std::string_view name, Mode mode, Step step,
@@ -183,7 +186,7 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
   if (number < 1 || number > kMaxFileNumber) fail(Code::bad_file_number, step);
   if (files_[number]) fail(Code::file_already_open, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
-  hold_drive(step);
+  hold_drive();
 
   std::unique_ptr<OpenFile> f;
   try {
@@ -199,28 +202,21 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
   f->mode = mode;
   f->path = drive_.resolve(name);
 
-  // Non-blocking, so a pipe in place of a file cannot hold the open.
-  const int flags =
-      O_CLOEXEC | O_NONBLOCK | (writes(mode) ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
-  int err = fault(FileOp::open, f->path);
-  if (err == 0 && f->whole) {
-    err = f->whole->begin(f->path);
+  // Every open is non-blocking and refuses what is not a regular file
+  // before opening it, so a pipe never holds the open; names are trusted no
+  // further than their owners (SharedName.h).
+  Refusal r{fault(FileOp::open, f->path)};
+  if (!r && f->whole) {
+    r = f->whole->begin(f->path, privacy());
     f->fd = f->whole->fd();
-  } else if (err == 0) {
-    struct stat st {};
-    // What cannot be used is refused before it is opened, so a pipe never
-    // holds the open.
-    if (::stat(f->path.c_str(), &st) == 0 && !usable(st, mode)) {
-      err = EISDIR;
-    } else {
-      do f->fd = ::open(f->path.c_str(), flags, 0666);
-      while (f->fd < 0 && errno == EINTR);
-      if (f->fd < 0) err = errno == ENXIO ? EISDIR : errno;
-    }
+  } else if (!r && writes(mode)) {
+    r = create_fresh(f->path, privacy(), f->fd);
+  } else if (!r) {
+    r = open_existing(f->path, Right::read, f->fd);
   }
-  if (err != 0) {
-    const Code code = code_for_errno(err, FileOp::open, f->path);
-    if (!(missing_as_empty && code == Code::file_not_found)) fail(code, step);
+  if (r) {
+    const Code code = code_for_errno(r.err, FileOp::open, f->path);
+    if (!(missing_as_empty && code == Code::file_not_found)) fail(r, FileOp::open, f->path, step);
     f->fd = -1;
     f->data_end = true;
     files_[number] = std::move(f);  // reads as an empty file; nothing created
@@ -228,7 +224,7 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
   }
 
   struct stat st {};
-  err = ::fstat(f->fd, &st) != 0 ? errno : (!usable(st, mode) ? EISDIR : 0);
+  int err = ::fstat(f->fd, &st) != 0 ? errno : (!usable(st) ? EISDIR : 0);
   if (err == 0 && ::fcntl(f->fd, F_SETFL, ::fcntl(f->fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
   if (err != 0) {
     if (f->whole)
@@ -237,9 +233,23 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
       ::close(f->fd);
     fail(code_for_errno(err, FileOp::open, f->path), step);
   }
+  // A work file this run made is read back only as the file it made.
+  for (const Made& m : made_) {
+    if (writes(mode) || m.path != f->path || (m.dev == st.st_dev && m.ino == st.st_ino)) continue;
+    ::close(f->fd);
+    throw Failure(Code::path_file_access_error, step,
+                  f->path.string() + " was put there by " + user_label(st.st_uid) +
+                      " during the run: not used");
+  }
   f->has_identity = true;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
+  f->st = st;
+  if (!writes(mode)) f->acl = has_acl(f->fd);
+  if (writes(mode) && !f->whole) {
+    forget_made(f->path);  // made again: the earlier one is gone
+    made_.push_back({f->path, st.st_dev, st.st_ino, ::dup(f->fd)});
+  }
   f->length_at_open = st.st_size;
   if (mode == Mode::output) after_flush(*f);  // the truncation outdates cached blocks
   if (mode == Mode::input) {
@@ -273,6 +283,7 @@ void Files::flush(OpenFile& f, Step step) {
       f.pending.clear();
       f.pending.shrink_to_fit();
       f.broken = err != 0 ? code_for_errno(err, FileOp::write, f.path) : Code::disk_full;
+      write_failed_ = true;
       fail(*f.broken, step);
     }
     p += n;
@@ -334,10 +345,9 @@ void Files::close(int number, Step step) {
     if (f->broken || failure) {
       f->whole->abandon();
       if (!failure) failure.emplace(*f->broken, step);
-    } else if (const int err =
-                   f->whole->commit([this](FileOp op, const fs::path& p) { return fault(op, p); });
-               err != 0) {
-      failure.emplace(code_for_errno(err, FileOp::rename, f->path), step);
+    } else if (const Refusal r = f->whole->commit(
+                   [this](FileOp op, const fs::path& p) { return fault(op, p); })) {
+      failure.emplace(code_for_errno(r.err, FileOp::rename, f->path), step, r.why);
     }
   } else if (f->fd >= 0) {
     int err = fault(FileOp::close, f->path);
@@ -345,6 +355,7 @@ void Files::close(int number, Step step) {
     if (::close(f->fd) != 0 && err == 0 && errno != EINTR) err = errno;
     if (err != 0 && !failure) failure.emplace(code_for_errno(err, FileOp::close, f->path), step);
   }
+  if (failure && writes(f->mode)) write_failed_ = true;
   if (failure) throw *failure;
 }
 
@@ -364,7 +375,26 @@ void Files::discard(int number) noexcept {
 
 void Files::close_all() noexcept {
   for (int n = 1; n <= kMaxFileNumber; ++n) discard(n);
+  // Work files of a run whose writes failed would only keep the disk full:
+  // each goes, if its name still stands for the file made.
+  for (const Made& m : made_) {
+    struct stat st {};
+    if (write_failed_ && ::lstat(m.path.c_str(), &st) == 0 && st.st_dev == m.dev &&
+        st.st_ino == m.ino)
+      ::unlink(m.path.c_str());
+    if (m.held >= 0) ::close(m.held);
+  }
+  made_.clear();
+  write_failed_ = false;
   lock_.release();
+}
+
+void Files::forget_made(const fs::path& path) noexcept {
+  std::erase_if(made_, [&path](const Made& m) {
+    if (m.path != path) return false;
+    if (m.held >= 0) ::close(m.held);
+    return true;
+  });
 }
 
 void Files::write(int number, std::string_view text, Step step) {
@@ -393,6 +423,7 @@ void Files::sync(int number, Step step) {
   int err = fault(FileOp::sync, f.path);
   // A device that cannot be synchronised (EINVAL) has nothing to lose.
   if (err == 0 && ::fsync(f.fd) != 0 && errno != EINVAL) err = errno;
+  if (err != 0 && writes(f.mode)) write_failed_ = true;
   if (err != 0) fail(code_for_errno(err, FileOp::sync, f.path), step);
 }
 
@@ -496,11 +527,12 @@ std::int64_t Files::length(int number, Step step) {
 void Files::remove(std::string_view name, Step step) {
   if (name.empty()) fail(Code::illegal_function_call, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
-  hold_drive(step);
+  hold_drive();
   const fs::path path = drive_.resolve(name);
   int err = fault(FileOp::remove, path);
   if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
   if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
+  forget_made(path);
 }
 
 }  // namespace runtime

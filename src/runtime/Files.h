@@ -17,8 +17,18 @@
 // - The drive lock is taken at the first file operation and held until no
 //   file is open and the program waits for a key (release_if_idle), so one
 //   process at a time works on the drive. Taking it first finishes any
-//   replacement a killed run left half done.
+//   replacement a killed run left half done (Step::drive_lock and
+//   Step::drive_recover report what stops that).
+// - What a colleague put under a name is trusted no further than that
+//   colleague's rights (SharedName.h): other files (the work files) are made
+//   afresh and read back only as made; nothing made is more readable than
+//   the files open for reading when it is made; a refusal's failure carries
+//   words naming the file and its owner.
+// - After a failed write, close_all removes the work files the run made, so
+//   a full disk is not kept full.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +42,7 @@
 #include "runtime/DriveMap.h"
 #include "runtime/Errno.h"
 #include "runtime/Failure.h"
+#include "runtime/Trust.h"
 
 namespace runtime {
 
@@ -74,7 +85,8 @@ class Files {
   void close(int number, Step step = Step::console_call);
   // Close every open file, ignoring failures (a failure, restart and program
   // end): other files keep exactly what was written, whole files being
-  // replaced keep their old content. Then the drive lock is let go.
+  // replaced keep their old content; after a failed write the work files
+  // this run made are removed. Then the drive lock is let go.
   void close_all() noexcept;
   bool is_open(int number) const;
 
@@ -126,7 +138,10 @@ class Files {
 
   void open_as(int number, std::string_view name, Mode mode, Step step, bool missing_as_empty);
   // Take the drive lock unless held; finish replacements left half done.
-  void hold_drive(Step step);
+  void hold_drive();
+  // What a file made now may let others read: no more than any file open
+  // for reading allows.
+  Privacy privacy() const;
   bool is_whole_file(std::string_view name) const;
   // Close without putting a whole file's new content in place.
   void discard(int number) noexcept;
@@ -137,6 +152,18 @@ class Files {
   FaultInjector injector_;
   DriveLock lock_;
   LockWaiter waiter_;
+  // Files this run made afresh (work files) and has not removed, each held
+  // open so its inode is not given to another file meanwhile; and whether a
+  // write failed since the last close_all.
+  struct Made {
+    std::filesystem::path path;
+    dev_t dev;
+    ino_t ino;
+    int held;
+  };
+  void forget_made(const std::filesystem::path& path) noexcept;
+  std::vector<Made> made_;
+  bool write_failed_ = false;
 };
 
 }  // namespace runtime

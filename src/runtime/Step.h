@@ -3,7 +3,7 @@
 // of its messages, so a number never changes once given out.
 //
 // Numbering: hundreds name the tool, units the step within it.
-//   1xx shell and console     2xx dial list generator
+//   1xx shell, console, drive 2xx dial list generator
 //   3xx harvest: conversion   4xx harvest: master file update
 //   5xx harvest: sort         6xx master list converter
 //   7xx typed list converter  8xx report printer
@@ -17,6 +17,10 @@ enum class Step : int {
   // shell and console
   console_call = 101,  // a console operation given an argument out of range
   allocation = 105,    // memory ran out where no step reports it itself
+  // Taking the drive (the first file operation of a tool); the failure's
+  // detail names the file and its owner.
+  drive_recover = 106,  // named: finishing a copy a killed run left (its journal)
+  drive_lock = 107,     // named: the drive lock file cannot be used
 
   // dial list generator
   dialgen_create_list = 202,  // named: "Error in Dial Generate program, could not write to ..."

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <string>
+#include <system_error>
 
+#include "runtime/Attributes.h"
 #include "runtime/Errno.h"
 
 namespace runtime {
@@ -16,14 +18,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{64} * 1024;
+constexpr int kMaxFreeNames = 100;
+constexpr const char* kNewSuffix = ".teldrop-new";
 
 fs::path directory_of(const fs::path& name) {
   fs::path dir = name.parent_path();
   return dir.empty() ? fs::path(".") : dir;
 }
 
+std::string new_leaf(const fs::path& name) {
+  return "." + name.filename().string() + kNewSuffix;
+}
+
 int sync_directory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
   ::close(fd);
@@ -56,45 +64,96 @@ int copy_content(int from, int to) {
   return 0;
 }
 
-// Open an existing regular file (through links) or create it, for a copy.
-int open_for_copy(const fs::path& name, int& fd) {
-  fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return EISDIR;
-  }
-  return 0;
+// Room for `length` bytes in `fd` without changing what it holds, so a
+// full disk shows before anything is copied into it.
+int reserve(int fd, off_t length) {
+  if (length == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
+  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : errno;
 }
 
-int copy_into(int from, const fs::path& name) {
-  int to = -1;
-  int err = open_for_copy(name, to);
-  if (err != 0) return err;
-  err = copy_content(from, to);
-  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
-  return err;
+// `leaf`, or a name made from it that nothing holds yet.
+fs::path free_name(const fs::path& dir, const std::string& leaf, int attempt) {
+  if (attempt == 0) return dir / leaf;
+  return dir / (leaf + "-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
 }
 
-// Give the content of `fd` the name `at`: a hard link to an unnamed file,
-// or, where that cannot be made, a durable copy with the same owner and mode.
-int name_content(int fd, const fs::path& at) {
-  ::unlink(at.c_str());  // left by a killed run
+// Give the content of `fd` a new name in `dir`: `leaf`, or when a file
+// that may not be removed holds it, a free name made from it. A hard link
+// to the unnamed file, or where that cannot be made, a durable copy with
+// the same owner and mode.
+int name_content(int fd, const fs::path& dir, const std::string& leaf, fs::path& at) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, at.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  const int out = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0) {
-    [[maybe_unused]] const int owner = ::fchown(out, st.st_uid, st.st_gid);
-    ::fchmod(out, st.st_mode & 07777);
+  bool link = true;
+  for (int attempt = 0; attempt < kMaxFreeNames; ++attempt) {
+    at = free_name(dir, leaf, attempt);
+    if (attempt == 0) ::unlink(at.c_str());  // left by a killed run
+    if (link) {
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, at.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (errno == EEXIST) continue;
+      link = false;
+    }
+    const int out =
+        ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (out < 0 && errno == EEXIST) continue;
+    if (out < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+      [[maybe_unused]] const int owner = ::fchown(out, st.st_uid, st.st_gid);
+      ::fchmod(out, st.st_mode & 07777);
+    }
+    int err = copy_content(fd, out);
+    if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0) ::unlink(at.c_str());
+    return err;
   }
+  return EEXIST;
+}
+
+// A copy of the content of `fd` under `journal`, no more readable than
+// `privacy`; its group that of the target when this user may give it, so
+// the target's group can finish the copy. The copy is made under a free
+// hidden name, made durable and then renamed: a journal is always whole.
+Refusal write_journal(int fd, const fs::path& journal, const std::string& leaf, Privacy privacy,
+                      gid_t target_gid) {
+  const fs::path dir = directory_of(journal);
+  fs::path at;
+  int out = -1;
+  for (int attempt = 1; attempt < kMaxFreeNames && out < 0; ++attempt) {
+    at = free_name(dir, leaf, attempt);
+    out =
+        ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (out < 0 && errno != EEXIST) return {errno};
+  }
+  if (out < 0) return {EEXIST};
+  struct stat st {};
+  [[maybe_unused]] const int group = ::fchown(out, static_cast<uid_t>(-1), target_gid);
+  if (::fstat(out, &st) == 0) ::fchmod(out, privacy.mode_for(st.st_gid) & ~mode_t{022});
   int err = copy_content(fd, out);
   if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (err != 0) ::unlink(at.c_str());
-  return err;
+  if (err == 0 && ::rename(at.c_str(), journal.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(at.c_str());
+    return {err};
+  }
+  if ((err = sync_directory(dir)) != 0) ::unlink(journal.c_str());
+  return {err};
+}
+
+// Remove named new content of `name` that a killed run left in `dir`.
+void remove_new_content(const fs::path& dir, const fs::path& name) {
+  const std::string leaf = new_leaf(name);
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry == leaf || entry.rfind(leaf + "-", 0) == 0) ::unlink(it->path().c_str());
+  }
+}
+
+// The file `target` opened for writing in place: the existing file, or a
+// new one made afresh.
+Refusal open_target(const Target& target, const Privacy& privacy, int& fd) {
+  if (target.exists) return open_existing(target.path, Right::write, fd);
+  return create_fresh(target.path, privacy, fd);
 }
 
 }  // namespace
@@ -104,25 +163,57 @@ fs::path WholeFile::journal_path(const fs::path& name) {
 }
 
 fs::path WholeFile::new_content_path(const fs::path& name) {
-  return directory_of(name) / ("." + name.filename().string() + ".teldrop-new");
+  return directory_of(name) / new_leaf(name);
 }
 
-int WholeFile::begin(const fs::path& name) {
-  name_ = name;
-  named_.clear();
+int WholeFile::make_content(const fs::path& dir, const std::string& leaf) {
+  dir_ = dir;
+  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    const int err = errno;
+    if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
+    // No unnamed files here: a hidden name, removed unless committed.
+    for (int attempt = 0; attempt < kMaxFreeNames && fd_ < 0; ++attempt) {
+      const fs::path at = free_name(dir, leaf, attempt);
+      if (attempt == 0) ::unlink(at.c_str());  // left by a killed run
+      fd_ = ::open(at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd_ >= 0) named_ = at;
+      if (fd_ < 0 && errno != EEXIST) return errno;
+    }
+    if (fd_ < 0) return EEXIST;
+  }
+  // Nobody but this user writes it before it is in place.
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EISDIR;
-  fd_ = ::open(directory_of(name).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (fd_ >= 0) return 0;
-  const int err = errno;
-  if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
-  // No unnamed files here: a hidden name, removed unless committed.
-  named_ = new_content_path(name);
-  ::unlink(named_.c_str());
-  fd_ = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ >= 0) return 0;
-  named_.clear();
-  return errno;
+  if (::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid) & ~mode_t{022});
+  return 0;
+}
+
+Refusal WholeFile::begin(const fs::path& name, const Privacy& privacy) {
+  abandon();
+  name_ = name;
+  privacy_ = privacy;
+  Target target;
+  if (Refusal r = find_target(name, target)) return r;
+  replaces_ = target.exists;
+  if (target.exists) {
+    privacy_.limit_to(target.st, target.acl);
+    // A file that will be copied in place must be writable now, so nothing
+    // is started that cannot be finished.
+    const uid_t me = ::geteuid();
+    if (target.st.st_nlink > 1 || !target.owner_may_rename || (me != 0 && me != target.st.st_uid)) {
+      int probe = -1;
+      if (Refusal r = open_existing(target.path, Right::write, probe)) return r;
+      ::close(probe);
+    }
+  }
+  const std::string leaf = new_leaf(target.path);
+  int err = make_content(directory_of(target.path), leaf);
+  if ((err == EACCES || err == EPERM) && target.via_link && target.exists) {
+    // Not ours to add names beside the target: the copy goes in place, the
+    // new content waits beside the link.
+    err = make_content(directory_of(name), leaf);
+  }
+  return {err};
 }
 
 void WholeFile::abandon() noexcept {
@@ -132,96 +223,147 @@ void WholeFile::abandon() noexcept {
   named_.clear();
 }
 
-int WholeFile::commit(const WholeFileFault& fault) {
+bool WholeFile::give_identity(const Target& target) {
+  const struct stat& st = target.st;
+  return ::fchown(fd_, st.st_uid, st.st_gid) == 0 && ::fchmod(fd_, st.st_mode & 07777) == 0 &&
+         copy_attributes(target.path, fd_) == 0;
+}
+
+Refusal WholeFile::commit(const WholeFileFault& fault) {
   int err = fault(FileOp::close, name_);
   if (err == 0) err = fault(FileOp::sync, name_);
   if (err == 0 && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
   if (err != 0) {
     abandon();
-    return err;
+    return {err};
   }
-  struct stat st {};
-  bool in_place = false;
-  if (::lstat(name_.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      in_place = true;
-      if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) err = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
-      err = EISDIR;
-    } else if (st.st_nlink > 1 || ::fchown(fd_, st.st_uid, st.st_gid) != 0 ||
-               ::fchmod(fd_, st.st_mode & 07777) != 0) {
-      in_place = true;
-    }
-  } else if (errno != ENOENT) {
-    err = errno;
+  Target target;
+  Refusal r = find_target(name_, target);
+  const bool beside = directory_of(target.path) == dir_;
+  if (!r && !target.exists && !beside) r = {EACCES};
+  if (r) {
+    abandon();
+    return r;
   }
-  if (err == 0 && !in_place) {
+  bool in_place = target.exists && (target.st.st_nlink > 1 || !target.owner_may_rename || !beside ||
+                                    !give_identity(target));
+  if (!in_place) {
     bool fall_back = false;
-    err = commit_by_rename(fault, fall_back);
+    r = commit_by_rename(target, fault, fall_back);
     in_place = fall_back;
+    if (fall_back && !target.exists) r = {EACCES};
   }
-  if (err == 0 && in_place) err = commit_in_place(fault);
+  if (!r && in_place) r = commit_in_place(target, fault);
   abandon();
-  return err;
+  return r;
 }
 
-int WholeFile::commit_by_rename(const WholeFileFault& fault, bool& fall_back) {
+Refusal WholeFile::commit_by_rename(const Target& target, const WholeFileFault& fault,
+                                    bool& fall_back) {
+  struct stat st {};
+  if (!target.exists && ::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid));
   if (named_.empty()) {
-    const fs::path named = new_content_path(name_);
-    if (const int err = name_content(fd_, named); err != 0) return err;
-    named_ = named;
+    fs::path at;
+    if (const int err = name_content(fd_, dir_, new_leaf(target.path), at); err != 0) return {err};
+    named_ = at;
   }
   int err = fault(FileOp::rename, name_);
-  if (err == 0 && ::rename(named_.c_str(), name_.c_str()) != 0) {
+  if (err == 0 && ::rename(named_.c_str(), target.path.c_str()) != 0) {
     err = errno;
     // Not ours to replace (a colleague's file in a sticky folder): the
     // content goes in through the file instead.
-    if (err == EPERM || err == EACCES) {
+    if (target.exists && (err == EPERM || err == EACCES)) {
       fall_back = true;
-      return 0;
+      return {};
     }
   }
-  if (err != 0) return err;
+  if (err != 0) return {err};
   named_.clear();
-  const fs::path dir = directory_of(name_);
-  err = fault(FileOp::sync, dir);
-  return err != 0 ? err : sync_directory(dir);
+  err = fault(FileOp::sync, dir_);
+  return {err != 0 ? err : sync_directory(dir_)};
 }
 
-int WholeFile::commit_in_place(const WholeFileFault& fault) {
+Refusal WholeFile::commit_in_place(const Target& target, const WholeFileFault& fault) {
+  // The target is opened first: a journal is named only for a copy that can
+  // be made.
+  int to = -1;
+  if (Refusal r = open_existing(target.path, Right::write, to)) return r;
   const fs::path journal = journal_path(name_);
-  const fs::path dir = directory_of(name_);
-  if (!named_.empty()) {
-    ::unlink(journal.c_str());
-    if (::rename(named_.c_str(), journal.c_str()) != 0) return errno;
-  } else if (const int err = name_content(fd_, journal); err != 0) {
-    return err;
+  Privacy privacy = privacy_;
+  privacy.limit_to(target.st, target.acl);
+  Refusal r = write_journal(fd_, journal, new_leaf(name_), privacy, target.st.st_gid);
+  if (r) {
+    ::close(to);
+    return r;
   }
-  named_ = journal;
-  if (const int err = sync_directory(dir); err != 0) return err;
-  // The journal is durable: from here a failure leaves it for recovery.
-  named_.clear();
-  int err = fault(FileOp::write, name_);
-  if (err == 0) err = copy_into(fd_, name_);
-  if (err != 0) return err;
+  // Up to the copy the target is untouched: a failure takes the journal back.
+  struct stat st {};
+  int err = ::fstat(fd_, &st) != 0 ? errno : reserve(to, st.st_size);
+  if (err == 0) err = fault(FileOp::write, name_);
+  if (err != 0) {
+    ::unlink(journal.c_str());
+    ::close(to);
+    return {err};
+  }
+  // From here a failure leaves the journal for recovery.
+  err = copy_content(fd_, to);
+  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err != 0) return {err};
   ::unlink(journal.c_str());
-  return sync_directory(dir);
+  return {sync_directory(directory_of(journal))};
 }
 
-int WholeFile::recover(const fs::path& name) {
+Refusal WholeFile::recover(const fs::path& name) {
   const fs::path journal = journal_path(name);
-  const int from = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from >= 0) {
-    int err = copy_into(from, name);
-    ::close(from);
-    if (err == 0 && ::unlink(journal.c_str()) != 0) err = errno;
-    if (err == 0) err = sync_directory(directory_of(name));
-    if (err != 0) return err;
-  } else if (errno != ENOENT && errno != ENOTDIR) {
-    return errno;
+  struct stat js {};
+  if (::lstat(journal.c_str(), &js) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return {errno};
+    remove_new_content(directory_of(name), name);
+    return {};
   }
-  ::unlink(new_content_path(name).c_str());
-  return 0;
+  const uid_t owner = js.st_uid;
+  const std::string left = journal.string() + " was left by " + user_label(owner);
+  if (!S_ISREG(js.st_mode) || js.st_nlink != 1)
+    return {EACCES,
+            journal.string() + " is " + kind_of(js) + " of " + user_label(owner) + ": left alone"};
+  Target target;
+  if (Refusal r = find_target(name, target)) {
+    if (r.why.empty()) r.why = left + ", and " + name.string() + " cannot take it";
+    return r;
+  }
+  if (!is_own_or_root(owner)) {
+    bool may = false;
+    struct stat dir {};
+    const fs::path folder = directory_of(target.path);
+    if (target.exists)
+      may = user_may(owner, target.st, target.acl, Right::write);
+    else if (::stat(folder.c_str(), &dir) == 0)
+      may = user_may_change_in(owner, dir, has_acl(folder), nullptr);
+    if (!may)
+      return {EACCES, left + ", who may not write " + target.path.string() + ": left alone"};
+  }
+  // Finished, it must go, or a later run would copy it again over newer
+  // content.
+  if (!i_may_change_in(directory_of(journal), &js))
+    return {EACCES, left + ": only that user or root may finish it"};
+  int from = -1;
+  if (const int err = open_regular(journal, O_RDONLY, js, from); err != 0)
+    return {err, err == EACCES ? left + ", who kept it private: left alone" : ""};
+  Privacy privacy;
+  privacy.limit_to(js, false);
+  int to = -1;
+  if (Refusal r = open_target(target, privacy, to)) {
+    ::close(from);
+    return r;
+  }
+  int err = copy_content(from, to);
+  ::close(from);
+  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err == 0 && ::unlink(journal.c_str()) != 0) err = errno;
+  if (err == 0) err = sync_directory(directory_of(journal));
+  if (err != 0) return {err};
+  remove_new_content(directory_of(name), name);
+  return {};
 }
 
 }  // namespace runtime

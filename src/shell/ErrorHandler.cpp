@@ -58,6 +58,9 @@ constexpr Named kNamed[] = {
      "Error in Report Print program, could not open file C:\\TELDROP\\REPORT.TXT"},
     {Step::mconv_read_first_line, "Error in format of MASTER.FIL"},
     {Step::report_read_record, "Error in format of MASTER.FIL"},
+    // Taking the drive: the detail line names the file and its owner.
+    {Step::drive_recover, "Error in drive sharing, could not finish an interrupted copy"},
+    {Step::drive_lock, "Error in drive sharing, could not lock C:\\TELDROP"},
 };
 
 struct ByCode {
@@ -88,6 +91,7 @@ constexpr ByCode kByCode[] = {
 // the restart prompt waits or the program ends.
 struct ErrorText {
   std::string message;
+  std::string detail;  // a line after the message: what was refused and whose it is
   bool general_block = false;
   Then then = Then::end;
 };
@@ -95,18 +99,21 @@ struct ErrorText {
 ErrorText describe(const Failure& failure) {
   if (failure.step() == Step::tconv_read_record) {
     // The record's number, two spaces and its name as the converter holds them.
-    return {"Error in format of TYPED.LST see: " + failure.detail(), false, Then::prompt};
+    return {"Error in format of TYPED.LST see: " + failure.detail(), "", false, Then::prompt};
   }
+  // Any other step's detail says what the file layer refused, and why.
+  const std::string& detail = failure.detail();
   for (const Named& named : kNamed) {
-    if (named.step == failure.step()) return {std::string(named.message), false, Then::prompt};
+    if (named.step == failure.step())
+      return {std::string(named.message), detail, false, Then::prompt};
   }
   for (const ByCode& row : kByCode) {
     if (row.code != failure.code()) continue;
     std::string message(row.message);
     if (row.code == Code::input_past_end) message += runtime::number_form(failure.step_number());
-    return {message, row.then == Then::general_block, row.then};
+    return {message, detail, row.then == Then::general_block, row.then};
   }
-  return {"", true, Then::end};
+  return {"", detail, true, Then::end};
 }
 
 // The general block's lines.
@@ -140,6 +147,10 @@ Outcome handle_failure(tools::Context& ctx, const Failure& failure) {
     con.print(text.message);
     con.line_end();
   }
+  if (!text.detail.empty()) {
+    con.print(text.detail);
+    con.line_end();
+  }
   if (text.general_block) {
     con.line_end();
     for (const std::string& line : general_block(failure)) con.print_line(line);
@@ -151,6 +162,7 @@ std::vector<std::string> failure_lines(const Failure& failure) {
   const ErrorText text = describe(failure);
   std::vector<std::string> lines;
   if (!text.message.empty()) lines.push_back(text.message);
+  if (!text.detail.empty()) lines.push_back(text.detail);
   if (text.general_block) {
     for (const std::string& line : general_block(failure)) lines.push_back(line);
   }

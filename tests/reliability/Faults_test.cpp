@@ -187,11 +187,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Harvester,
                                                          make_directory(h, "TELDROP/WORKC.FIL");
                                                        }),
                                                        kHarvestKeys, kCouldNotAccessWorkc},
-                                             FaultCase{"write_workc_on_dev_full",
+                                             // A work file is never opened through a link.
+                                             FaultCase{"create_workc_over_a_link",
                                                        harvest([](testkit::Harness& h) {
                                                          link_to_dev_full(h, "TELDROP/WORKC.FIL");
                                                        }),
-                                                       kHarvestKeys, "DISK FULL!", "", true},
+                                                       kHarvestKeys, kCouldNotAccessWorkc},
                                              FaultCase{"write_workc_past_file_size_limit",
                                                        with_log_and_master, kHarvestKeys,
                                                        "DISK FULL!", "", true, 1000},
@@ -220,12 +221,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Harvester,
                                                        }),
                                                        kHarvestKeys,
                                                        "Path or file could not be found."},
-                                             FaultCase{
-                                                 "write_worky_on_dev_full",
-                                                 harvest([](testkit::Harness& h) {
-                                                   link_to_dev_full(h, "TELDROP/WORKY.FIL");
-                                                 }),
-                                                 kHarvestKeys, "DISK FULL!", "", true},
+                                             FaultCase{"create_worky_over_a_link",
+                                                       harvest([](testkit::Harness& h) {
+                                                         link_to_dev_full(h, "TELDROP/WORKY.FIL");
+                                                       }),
+                                                       kHarvestKeys,
+                                                       "Path or file could not be found."},
                                              FaultCase{"delete_workc_that_vanished",
                                                        harvest([](testkit::Harness& h) {
                                                          const fs::path workc =
@@ -394,9 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
                     inject(h, FileOp::read, "MASTER.FIL", EIO, 2);
                   },
                   "3", "FATAL DISK DAMAGE!:STOP", general_72(604), true},
-        FaultCase{"write_workz_on_dev_full",
+        FaultCase{"create_workz_over_a_link",
                   mconv([](testkit::Harness& h) { link_to_dev_full(h, "TELDROP/WORKZ.FIL"); }), "3",
-                  "DISK FULL!", "", true},
+                  "Path or file could not be found."},
         FaultCase{"write_workz_past_file_size_limit", with_big_master, "3", "DISK FULL!", "", true,
                   20000},
         FaultCase{"close_workz_media_error",

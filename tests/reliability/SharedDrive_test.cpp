@@ -18,6 +18,7 @@
 #include "runtime/DriveLock.h"
 #include "sample/SampleData.h"
 #include "support/Harness.h"
+#include "support/OtherUsers.h"
 #include "support/PtyProgram.h"
 
 namespace {
@@ -139,33 +140,7 @@ TEST_F(SharedDrive, SecondInstanceShowsTheNoticeAndGoesOn) {
   EXPECT_NE(d.read(kMaster), master);
 }
 
-// A copy of the program that every user may run, and the prefix that runs
-// it as another user with the given groups.
-class OtherUsers {
- public:
-  OtherUsers() {
-    std::string dir = (fs::temp_directory_path() / "teldrop-bin-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp");
-    dir_ = dir;
-    fs::copy_file(TELDROP_BINARY, binary());
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(binary(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  }
-  ~OtherUsers() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path binary() const { return dir_ / "teldrop"; }
-  static std::vector<std::string> as(int uid, int gid, const std::string& groups) {
-    return {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
-            groups.empty() ? "--clear-groups" : "--groups=" + groups};
-  }
-
- private:
-  fs::path dir_;
-};
+using testkit::OtherUsers;
 
 constexpr int kAnn = 60001, kBob = 60002, kOffice = 60000;
 

@@ -3,8 +3,11 @@
 // and rename.
 #include "runtime/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,20 +169,45 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(files.is_open(n));
 }
 
-// A device that stores nothing (/dev/full behind a name): the failure is 61,
-// reported by the write that fills the buffer or by the close; every later
-// write fails the same way, and close frees the number.
-TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
-  fs::create_symlink("/dev/full", drive.path("TELDROP/FULL.FIL"));
-  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
-  files.write(1, "short", kStep);
-  EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 61);
-  EXPECT_FALSE(files.is_open(1));
+// Runs `body` in a child process that sees a small tmpfs, filled to the
+// last block, over `folder` (a mount namespace of its own, so nothing
+// outside the child sees it). The child's exit status: 0 when `body` found
+// what it expected.
+int on_full_disk(const fs::path& folder, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(100);
+    const int fill = ::open((folder / "FILL").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::string block(4096, 'f');
+    while (::write(fill, block.data(), block.size()) > 0) {
+    }
+    ::close(fill);
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
-  files.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
-  EXPECT_EQ(code_of([&] { files.write(1, std::string(100000, 'x'), kStep); }), 61);
-  EXPECT_EQ(code_of([&] { files.write(1, "more", kStep); }), 61);
-  EXPECT_EQ(code_of([&] { files.close(1, kStep); }), 0);  // already reported
+// A full disk: the failure is 61, reported by the write that fills the
+// buffer or by the close; every later write fails the same way, and close
+// frees the number.
+TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
+  const int status = on_full_disk(drive.path("TELDROP"), [&] {
+    Files child{runtime::DriveMap(drive.root())};
+    child.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
+    child.write(1, "short", kStep);
+    if (code_of([&] { child.close(1, kStep); }) != 61 || child.is_open(1)) return 1;
+    child.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
+    if (code_of([&] { child.write(1, std::string(100000, 'x'), kStep); }) != 61) return 2;
+    if (code_of([&] { child.write(1, "more", kStep); }) != 61) return 3;
+    if (code_of([&] { child.close(1, kStep); }) != 0) return 4;  // already reported
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // With a file size limit (SIGXFSZ ignored) the write meets EFBIG or a short

@@ -48,6 +48,10 @@ const Case kCases[] = {
      "Error in Report Print program, could not open file C:\\TELDROP\\REPORT.TXT", true},
     {Step::mconv_read_first_line, Code::input_past_end, "Error in format of MASTER.FIL", true},
     {Step::report_read_record, Code::disk_media_error, "Error in format of MASTER.FIL", true},
+    {Step::drive_recover, Code::disk_media_error,
+     "Error in drive sharing, could not finish an interrupted copy", true},
+    {Step::drive_lock, Code::path_file_access_error,
+     "Error in drive sharing, could not lock C:\\TELDROP", true},
     // By failure code.
     {Step::report_write, Code::bad_file_name, "Illegal Filename Entry!", true},
     {Step::report_write, Code::out_of_memory, "OUT OF MEMORY", false},
@@ -139,6 +143,24 @@ TEST(ErrorHandlerGeneral, TypedListFormatMessageShowsTheFields) {
   shell::handle_failure(h.ctx,
                         Failure(Code::input_past_end, Step::tconv_read_record, "476-0200  Jones"));
   EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
+}
+
+// A refused name: the failure's detail (what stands there and whose it is)
+// follows the message on its own line, and the prompt moves down one row;
+// a command gets both lines.
+TEST(ErrorHandlerGeneral, DetailFollowsTheMessage) {
+  testkit::Harness h;
+  h.terminal.type("Y");
+  const Failure f(Code::path_file_access_error, Step::harvest_create_worky,
+                  "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used");
+  EXPECT_EQ(shell::handle_failure(h.ctx, f), Outcome::restart);
+  EXPECT_EQ(h.row(2), "Path or file could not be found.");
+  EXPECT_EQ(h.row(3), "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used");
+  EXPECT_EQ(h.row(5), "Press 'Y' to Continue");
+  EXPECT_EQ(
+      shell::failure_lines(f),
+      (std::vector<std::string>{"Path or file could not be found.",
+                                "/d/TELDROP/WORKY.FIL is a pipe of user bob (1002): not used"}));
 }
 
 // Handling is finished each time: a second failure after a restart gets

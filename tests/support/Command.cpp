@@ -10,11 +10,14 @@
 
 namespace testkit {
 
-Command::Command(const std::filesystem::path& drive, const std::vector<std::string>& args) {
+Command::Command(const std::filesystem::path& drive, const std::vector<std::string>& args,
+                 const std::vector<std::string>& prefix, const std::filesystem::path& binary) {
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> argv = {TELDROP_BINARY, "--drive", drive.string()};
+  std::vector<std::string> argv = prefix;
+  for (const std::string& a : {binary.string(), std::string("--drive"), drive.string()})
+    argv.push_back(a);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
@@ -28,7 +31,7 @@ Command::Command(const std::filesystem::path& drive, const std::vector<std::stri
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     unsetenv("TERM");
-    execv(raw[0], raw.data());
+    execvp(raw[0], raw.data());
     _exit(127);
   }
   close(out[1]);

@@ -14,8 +14,11 @@ namespace testkit {
 
 class Command {
  public:
-  // Start teldrop --drive `drive` with `args`.
-  Command(const std::filesystem::path& drive, const std::vector<std::string>& args);
+  // Start teldrop --drive `drive` with `args`; `prefix` runs it (setpriv as
+  // another user), `binary` is the program to run.
+  Command(const std::filesystem::path& drive, const std::vector<std::string>& args,
+          const std::vector<std::string>& prefix = {},
+          const std::filesystem::path& binary = TELDROP_BINARY);
   ~Command();
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
