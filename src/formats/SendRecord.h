@@ -18,6 +18,14 @@ namespace formats {
 
 inline constexpr int kSendFields = 15;
 
+// True for the bytes a send record's fields keep: space, "-", ".", the
+// digits, ":" and the letters. The conversion of a send log turns every
+// other byte into a space (TAB into the comma that separates fields).
+constexpr bool send_log_keeps(unsigned char byte) {
+  return byte == ' ' || byte == '-' || byte == '.' || (byte >= '0' && byte <= ':') ||
+         (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
 struct SendRecord {
   std::array<std::string, kSendFields> fields;
 
@@ -37,6 +45,12 @@ struct SendRecord {
 // Read the next 15 fields of file `number` (opened for input). The data
 // ending before the 15th field fails with code 62 under `step`.
 SendRecord read_send_record(runtime::Files& files, int number, runtime::Step step);
+
+// A send record as one line of the converted send log (WORKY.FIL): its
+// fields joined by commas, then CR LF. read_send_record gives the same
+// record back when every field holds only bytes the send log keeps, starts
+// with no space and is at most 255 characters long.
+std::string send_record_line(const SendRecord& record);
 
 // The numeric value of the BAUD field (text-to-number rule; no number is 0).
 double baud_value(const SendRecord& record);
