@@ -124,6 +124,15 @@ ErrorText describe(const Failure& failure) {
     case Step::harvest_transfer_log_params:
       return {"Error in format of " + failure.detail() + ": field 10 is not a number", false,
               Then::prompt};
+    // The send command: the dial list, a document by its path.
+    case Step::send_read_list:
+      return {"Error in Send program, could not read C:\\TELDROP\\FAXPHONE.LST" +
+                  host_reason(failure.code()),
+              false, Then::prompt};
+    case Step::send_open_document:
+      return {"Error in Send program, could not read " + failure.detail() +
+                  host_reason(failure.code()),
+              false, Then::prompt};
     default:
       break;
   }

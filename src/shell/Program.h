@@ -2,21 +2,25 @@
 // after a failure.
 #pragma once
 
+#include <functional>
+
 #include "console/Console.h"
 #include "shell/MainScreen.h"
 #include "tools/Context.h"
+#include "tools/harvest/Harvester.h"
 
 namespace shell {
 
 // Program start: draws the main screen and runs the key loop, handing every
 // failure to the error handler, until the program ends. Returns the exit
 // status. (A headless script that runs out of keys lets ScriptExhausted out.)
-int run_program(tools::Context& ctx);
+// `harvest_source`: where option 2 reads its send records.
+int run_program(tools::Context& ctx, const tools::harvest::LogSource& harvest_source = {});
 
 // Run a tool; when it stops at the end of MASTER.FIL's data and
 // `after_end_of_data` is given, the error handler's flash shows and that
 // continuation goes on. Any other failure passes to the caller.
-void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
+void run_tool(tools::Context& ctx, const std::function<void(tools::Context&)>& run,
               void (*after_end_of_data)(tools::Context&));
 
 // The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2, then
