@@ -238,7 +238,8 @@ std::vector<std::string> failure_lines(const Result& result) {
     lines.push_back("nothing was submitted");
     return lines;
   }
-  lines.push_back("submitted: " + entry_range(1, k) + " (their jobs are listed above)");
+  lines.push_back("submitted: " + entry_range(1, k) +
+                  (k == 1 ? " (its job is listed above)" : " (their jobs are listed above)"));
   if (k < n) lines.push_back("not submitted: " + entry_range(k + 1, n));
   return lines;
 }
