@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,10 @@ ssize_t read_some(int fd, char* buf, std::size_t n) {
 // In the child: stdin from /dev/null, stdout and stderr to the pipes, then
 // exec; a failure goes to `report` as the errno.
 [[noreturn]] void exec_child(char* const* argv, int out, int err, int report) {
+  // A write to a connection the other end closed is an error the program
+  // reports, not a signal that ends it before it has written out what it
+  // did (a pipe's output is held in its buffers until it exits).
+  ::signal(SIGPIPE, SIG_IGN);
   const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
       ::dup2(err, STDERR_FILENO) < 0) {

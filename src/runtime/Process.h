@@ -1,7 +1,8 @@
 // Running another program (the fax server's client): by an argument
 // vector, never through a shell, so no text handed over can change what is
 // run. Standard input is /dev/null; standard output and error are collected
-// whole.
+// whole. SIGPIPE is ignored in the program: a connection lost on the way
+// is an error it reports, with its output written out, not a silent end.
 #pragma once
 
 #include <string>
