@@ -123,8 +123,8 @@ std::string transfer_log_of(const std::string& send_log) {
       quoted.push_back(c);
     }
     const bool connected = baud > 0;
-    out += f[0] + " " + f[1] + "\tSEND\t000000001\tttyS0\t1\t\"" + quoted + "\"\tfax\t\"" +
-           f[14] + "\"\t\"" + (connected ? f[7] : "") + "\"\t" + std::to_string(params) + "\t" +
+    out += f[0] + " " + f[1] + "\tSEND\t000000001\tttyS0\t1\t\"" + quoted + "\"\tfax\t\"" + f[14] +
+           "\"\t\"" + (connected ? f[7] : "") + "\"\t" + std::to_string(params) + "\t" +
            (connected ? "1" : "0") + "\t0:01:30\t" + (connected ? f[11] : "0:00:00") + "\t\"" +
            (f[8] == "O" ? "" : "Busy signal detected") +
            "\"\t\"\"\t\"\"\t\"\"\t\"fax\"\t\"00 00 00\"\n";

@@ -24,7 +24,8 @@ std::string check_body(std::string_view e, DialEntry& entry) {
   const std::string_view number_field = e.substr(kNumberAt, kFieldSize);
   const std::size_t nul = number_field.find('\0');
   if (nul == std::string_view::npos) return "its number is not ended by NUL";
-  if (!all_spaces(number_field.substr(nul + 1))) return "its number field is not padded with spaces";
+  if (!all_spaces(number_field.substr(nul + 1)))
+    return "its number field is not padded with spaces";
   if (!all_spaces(e.substr(kBlankAt, kFieldSize))) return "its blank field is not blank";
   std::string_view name = e.substr(kNameAt, kFieldSize);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);

@@ -19,9 +19,12 @@ namespace {
 constexpr std::array<int, 14> kRates = {2400,  4800,  7200,  9600,  12000, 14400, 16800,
                                         19200, 21600, 24000, 26400, 28800, 31200, 33600};
 
+// The most of the drive's setting file that is read: its first line.
+constexpr std::size_t kSettingBytes = 4096;
+
 constexpr std::uint64_t kNewLayoutBits = (std::uint64_t{1} << 25) | (std::uint64_t{1} << 21);
 
-// Fields by 1-based position in a SEND record.
+// Fields by 1-based position in a SEND record of the transfer log.
 constexpr int kDateTime = 1;
 constexpr int kType = 2;
 constexpr int kTag = 6;
@@ -88,7 +91,8 @@ std::string send_field_text(std::string_view text) {
 }
 
 int signalling_rate(std::uint64_t params) {
-  const std::uint64_t index = (params & kNewLayoutBits) != 0 ? (params >> 3) & 15 : (params >> 1) & 7;
+  const std::uint64_t index =
+      (params & kNewLayoutBits) != 0 ? (params >> 3) & 15 : (params >> 1) & 7;
   return index < kRates.size() ? kRates[index] : 0;
 }
 
@@ -117,31 +121,31 @@ TransferLine read_transfer_line(std::string_view line, SendRecord& record) {
   const std::string_view ads =
       bar == std::string::npos ? std::string_view(tag) : std::string_view(tag).substr(bar + 1);
 
+  namespace out = send_field;
   record = SendRecord{};
-  record.fields[0] = send_field_text(std::string_view(when).substr(0, space));
+  record.field(out::kDate) = send_field_text(std::string_view(when).substr(0, space));
   if (space != std::string::npos)
-    record.fields[1] = send_field_text(std::string_view(when).substr(space + 1));
-  record.fields[2] = send_field_text(ads);
-  record.fields[6] = connected ? std::to_string(signalling_rate(params) / 100) : "0";
-  record.fields[7] = send_field_text(field(kCsi));
-  record.fields[8] = field(kReason).empty() ? "O" : "E";
-  record.fields[11] = send_field_text(field(kConnect));
-  record.fields[12] = send_field_text(name);
-  if (record.fields[12].empty()) record.fields[12] = "NAME";
-  record.fields[14] = send_field_text(field(kNumber));
+    record.field(out::kTime) = send_field_text(std::string_view(when).substr(space + 1));
+  record.field(out::kAds) = send_field_text(ads);
+  record.field(out::kBaud) = connected ? std::to_string(signalling_rate(params) / 100) : "0";
+  record.field(out::kFaxId) = send_field_text(field(kCsi));
+  record.field(out::kStatus) = field(kReason).empty() ? "O" : "E";
+  record.field(out::kConnect) = send_field_text(field(kConnect));
+  record.field(out::kName) = send_field_text(name);
+  if (record.name().empty()) record.field(out::kName) = "NAME";
+  record.field(out::kFaxNumber) = send_field_text(field(kNumber));
   return TransferLine::send;
 }
 
 std::optional<std::filesystem::path> read_transfer_log_setting(runtime::Files& files, int number,
                                                                runtime::Step step) {
-  constexpr std::size_t kMostRead = 4096;
   // A drive without the setting (or without its folder) is looked at
   // without a file operation, so the harvest fails as it always has there.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(files.drive().resolve(kTransferLogSettingFile), ec))
     return std::nullopt;
   files.open_read_only(number, kTransferLogSettingFile, step);
-  const std::string text = files.read_bytes(number, kMostRead, step);
+  const std::string text = files.read_bytes(number, kSettingBytes, step);
   files.close(number, step);
   std::string_view line(text);
   line = line.substr(0, line.find_first_of("\r\n"));

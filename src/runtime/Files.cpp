@@ -196,8 +196,8 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
             mode == Mode::output && is_whole_file(name));
 }
 
-void Files::open_path(int number, const fs::path& path, Mode mode, Step step,
-                      bool missing_as_empty, bool whole) {
+void Files::open_path(int number, const fs::path& path, Mode mode, Step step, bool missing_as_empty,
+                      bool whole) {
   std::unique_ptr<OpenFile> f;
   try {
     f = std::make_unique<OpenFile>();

@@ -36,7 +36,7 @@ enum class Step : int {
   harvest_read_workc = 309,
   harvest_write_worky = 310,
   harvest_delete_workc = 311,
-  harvest_open_transfer_log = 312,    // named: "could not read <the fax server's log>"
+  harvest_open_transfer_log = 312,  // named: "could not read <the fax server's log>"
   harvest_read_transfer_log = 313,
   harvest_transfer_log_cut = 314,     // named: "Error in format of <log>, line N: ..."
   harvest_transfer_log_params = 315,  // named: as above

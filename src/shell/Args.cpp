@@ -61,7 +61,9 @@ void parse_command(Args& args, const std::vector<std::string>& argv, std::size_t
     const std::string& a = argv[i];
     if (options_end) {
       args.operands.push_back(a);
-    } else if (a == "--quiet") {
+      continue;
+    }
+    if (a == "--quiet") {
       args.quiet = true;
     } else if (a == "--no-wait") {
       args.no_wait = true;

@@ -130,9 +130,9 @@ ErrorText describe(const Failure& failure) {
                   host_reason(failure.code()),
               false, Then::prompt};
     case Step::send_open_document:
-      return {"Error in Send program, could not read " + failure.detail() +
-                  host_reason(failure.code()),
-              false, Then::prompt};
+      return {
+          "Error in Send program, could not read " + failure.detail() + host_reason(failure.code()),
+          false, Then::prompt};
     default:
       break;
   }

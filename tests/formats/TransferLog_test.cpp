@@ -26,20 +26,25 @@ TEST(TransferLog, SendRecordsOfEachLayout) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"busy call, Debian", lines::kBusy,
+      {"busy call, Debian",
+       lines::kBusy,
        {"555-0001", "12 13 26", "07:58", "0", "", "0:00:00", "E", "A", "doc.txt"}},
-      {"sent, Debian", lines::kSent,
+      {"sent, Debian",
+       lines::kSent,
        {"4760100", "06 14 24", "10:02", "144", "1 555 476 0100", "0:00:52", "O", "Jones Printing",
         "offer.pdf price.ps"}},
-      {"older server", lines::kOlder,
-       {"2764760100", "03 02 05", "16:41", "96", "SMITH CO", "0:58", "O", "Smith   Co",
-        "menu.ps"}},
-      {"HylaFAX+", lines::kPlus,
+      {"older server",
+       lines::kOlder,
+       {"2764760100", "03 02 05", "16:41", "96", "SMITH CO", "0:58", "O", "Smith   Co", "menu.ps"}},
+      {"HylaFAX+",
+       lines::kPlus,
        {"1.276.476.0300", "11 30 23", "09:15", "144", "ACME SALES", "0:01:40", "E", "Acme",
         "a.pdf b.pdf"}},
-      {"quote in the tag", lines::kQuote,
+      {"quote in the tag",
+       lines::kQuote,
        {"4760101", "06 14 24", "10:05", "144", "SAY HI", "0:00:31", "O", "Say  hi  Ltd", "x.txt"}},
-      {"tag without a bar", lines::kNoBar,
+      {"tag without a bar",
+       lines::kNoBar,
        {"4760102", "06 14 24", "10:07", "144", "", "0:00:30", "O", "NAME", "invoice 42"}},
   };
   for (const Case& c : cases) {
@@ -91,25 +96,26 @@ TEST(TransferLog, LineKinds) {
 // The signalling rate from the session parameters, in both layouts.
 TEST(TransferLog, SignallingRate) {
   const std::pair<std::uint64_t, int> cases[] = {
-      {2220072, 14400},                          // Debian 6.0.7, as logged
-      {3416105, 14400},                          // bit 21, index 5
-      {262, 9600},                               // old layout: bits 1-3 = 3
-      {0, 2400},                                 // old layout, index 0
-      {14, 19200},                               // old layout, index 7
-      {(1u << 25) | (13u << 3), 33600},          // bit 25, last index
-      {(1u << 21) | (14u << 3), 0},              // beyond the table
-      {(1u << 21) | (15u << 3) | 0x7, 0},        // beyond the table
+      {2220072, 14400},                           // Debian 6.0.7, as logged
+      {3416105, 14400},                           // bit 21, index 5
+      {262, 9600},                                // old layout: bits 1-3 = 3
+      {0, 2400},                                  // old layout, index 0
+      {14, 19200},                                // old layout, index 7
+      {(1u << 25) | (13u << 3), 33600},           // bit 25, last index
+      {(1u << 21) | (14u << 3), 0},               // beyond the table
+      {(1u << 21) | (15u << 3) | 0x7, 0},         // beyond the table
       {(1u << 21) | (3u << 3) | (7u << 1), 9600}  // new layout ignores bits 1-3
   };
-  for (const auto& [params, rate] : cases) EXPECT_EQ(formats::signalling_rate(params), rate) << params;
+  for (const auto& [params, rate] : cases)
+    EXPECT_EQ(formats::signalling_rate(params), rate) << params;
 }
 
 // Quotes come off only when they enclose the field; \" inside stands for ".
 TEST(TransferLog, Unquote) {
   const std::pair<std::string, std::string> cases[] = {
-      {R"("abc")", "abc"},        {R"("")", ""},         {R"(")", R"(")"},
+      {R"("abc")", "abc"},        {R"("")", ""},           {R"(")", R"(")"},
       {R"(abc)", "abc"},          {R"("a\"b")", R"(a"b)"}, {R"("a\\"b")", R"(a\"b)"},
-      {R"("ends\")", R"(ends\)"}, {R"("a\b")", R"(a\b)"}, {R"("open)", R"("open)"},
+      {R"("ends\")", R"(ends\)"}, {R"("a\b")", R"(a\b)"},  {R"("open)", R"("open)"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(formats::unquote_field(in), out) << in;
 }

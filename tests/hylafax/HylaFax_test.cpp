@@ -40,21 +40,22 @@ std::string missing_packages() {
   return missing;
 }
 
-#define NEED_HYLAFAX()                                                                          \
-  do {                                                                                          \
+#define NEED_HYLAFAX()                                                                           \
+  do {                                                                                           \
     ASSERT_EQ(::geteuid(), 0u) << "needs root: the spool belongs to uucp, the modem is in /dev"; \
-    const std::string missing = missing_packages();                                             \
-    if (!missing.empty())                                                                       \
-      GTEST_SKIP() << "HylaFAX is not installed (missing " << missing                           \
-                   << "); scripts/install-deps --hylafax installs hylafax-server, "             \
-                      "hylafax-client and socat. THIS TEST DID NOT RUN.";                       \
+    const std::string missing = missing_packages();                                              \
+    if (!missing.empty())                                                                        \
+      GTEST_SKIP() << "HylaFAX is not installed (missing " << missing                            \
+                   << "); scripts/install-deps --hylafax installs hylafax-server, "              \
+                      "hylafax-client and socat. THIS TEST DID NOT RUN.";                        \
   } while (0)
 
 // A private server in a scratch folder, stopped and cleaned up at the end.
 class Server {
  public:
-  Server() : dir_(fs::temp_directory_path() / ("teldrop-hylafax-" + std::to_string(::getpid()) +
-                                               "-" + std::to_string(++count_))) {
+  Server()
+      : dir_(fs::temp_directory_path() /
+             ("teldrop-hylafax-" + std::to_string(::getpid()) + "-" + std::to_string(++count_))) {
     fs::remove_all(dir_);
     const runtime::ProcessResult r = runtime::run_process({kScript, "start", dir_.string()});
     started_ = r.status == 0;
@@ -206,9 +207,8 @@ TEST(HylaFax, SendThenHarvest) {
   fs::remove(office.drive.path("TELDROP/HYLAFAX.SET"));
   runtime::run_process({"chown", "-R", "nobody:nogroup", office.drive.root().string()});
   const runtime::ProcessResult denied = runtime::run_process(
-      {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", TELDROP_BINARY,
-       "--drive", office.drive.root().string(), "harvest", "--new", "--from-hylafax",
-       server.log().string()});
+      {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", TELDROP_BINARY, "--drive",
+       office.drive.root().string(), "harvest", "--new", "--from-hylafax", server.log().string()});
   EXPECT_EQ(denied.status, 1);
   EXPECT_EQ(denied.err, "teldrop: Error in LOG STRIP program, could not read " +
                             server.log().string() + ": access denied\n");
@@ -226,8 +226,7 @@ TEST(HylaFax, ServerLostMidway) {
   Server server;
   ASSERT_TRUE(server.started());
 
-  Command send(drive.root(),
-               {"send", "--host", server.host(), drive.path("offer.txt").string()});
+  Command send(drive.root(), {"send", "--host", server.host(), drive.path("offer.txt").string()});
   // Wait until the server holds a few jobs, then take it away.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
@@ -256,8 +255,7 @@ TEST(HylaFax, ServerLostMidway) {
   EXPECT_EQ(err[1], out.size() == 1 ? "teldrop: submitted: entry 1 (its job is listed above)"
                                     : "teldrop: submitted: entries 1 to " + k +
                                           " (their jobs are listed above)");
-  EXPECT_EQ(err[2], "teldrop: not submitted: entries " + std::to_string(out.size() + 1) +
-                        " to 60");
+  EXPECT_EQ(err[2], "teldrop: not submitted: entries " + std::to_string(out.size() + 1) + " to 60");
 }
 
 // No server listening, and no sendfax at all: nothing submitted, status 1,

@@ -24,8 +24,8 @@ TEST(Process, CollectsOutputErrorAndStatus) {
 
 // Every argument reaches the program as it is: no shell sees it.
 TEST(Process, ArgumentsAreNeverInterpreted) {
-  const std::vector<std::string> words = {"-n", "; touch /tmp/teldrop-never", "$(id)", "'\"",
-                                          "a b", ""};
+  const std::vector<std::string> words = {"-n", "; touch /tmp/teldrop-never", "$(id)", "'\"", "a b",
+                                          ""};
   std::vector<std::string> argv = {"printf", "[%s]\n"};
   argv.insert(argv.end(), words.begin(), words.end());
   std::string expected;

@@ -149,8 +149,7 @@ std::vector<std::string> submitted_ids(std::string_view out) {
 Result send_list(runtime::Files& files, int number, const Request& request, const Runner& run) {
   Result result;
   files.open(number, formats::kDialListFile, runtime::Mode::bytes_read_only, Step::send_read_list);
-  const auto length =
-      static_cast<std::size_t>(files.length(number, Step::send_read_list));
+  const auto length = static_cast<std::size_t>(files.length(number, Step::send_read_list));
   const std::string bytes = files.read_bytes(number, length, Step::send_read_list);
   files.close(number, Step::send_read_list);
   files.release_if_idle();
@@ -158,8 +157,8 @@ Result send_list(runtime::Files& files, int number, const Request& request, cons
   const formats::DialListContents list = formats::read_dial_list(bytes);
   if (!list.problem.empty()) {
     result.refusal = std::string(kList) +
-                     (list.bad_entry > 0 ? " entry " + std::to_string(list.bad_entry) : "") +
-                     ": " + list.problem;
+                     (list.bad_entry > 0 ? " entry " + std::to_string(list.bad_entry) : "") + ": " +
+                     list.problem;
     return result;
   }
   if (list.entries.empty()) {
@@ -248,9 +247,9 @@ std::string command_text(const std::vector<std::string>& argv) {
   std::string line;
   for (const std::string& a : argv) {
     if (!line.empty()) line.push_back(' ');
-    const bool plain =
-        !a.empty() && a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789@%+=:,./_-") == std::string::npos;
+    const bool plain = !a.empty() && a.find_first_not_of(
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                         "0123456789@%+=:,./_-") == std::string::npos;
     if (plain) {
       line += a;
       continue;

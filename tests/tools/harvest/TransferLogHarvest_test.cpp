@@ -125,8 +125,8 @@ TEST(TransferLogHarvest, BadLogsStopBeforeMasterChanges) {
        Code::input_past_end, ", line 2"},
       {"field 10 not a number", log_of({lines::kSent, bad_params}), false,
        Step::harvest_transfer_log_params, Code::input_past_end, ", line 2"},
-      {"missing log", std::nullopt, false, Step::harvest_open_transfer_log,
-       Code::file_not_found, ""},
+      {"missing log", std::nullopt, false, Step::harvest_open_transfer_log, Code::file_not_found,
+       ""},
       {"a folder in its place", std::nullopt, true, Step::harvest_open_transfer_log,
        Code::path_file_access_error, ""},
   };

@@ -58,8 +58,8 @@ TEST(ListSender, JobTag) {
       {"", {"a.ps"}, "|a.ps"},
       {"A|B", {"x"}, "A B|x"},
       {"Say \"hi\"", {"x"}, "Say \"hi\"|x"},
-      {n70, {"1234567", "89"}, n70 + "|1234567"},        // 78 exactly
-      {n70, {"123456", "89"}, n70 + "|123456 "},         // cut inside the file names
+      {n70, {"1234567", "89"}, n70 + "|1234567"},             // 78 exactly
+      {n70, {"123456", "89"}, n70 + "|123456 "},              // cut inside the file names
       {"\"" + n70, {"123456", "89"}, "\"" + n70 + "|12345"},  // the quote takes two
       {std::string(90, 'N'), {"x"}, std::string(78, 'N')},
   };
@@ -82,13 +82,13 @@ TEST(ListSender, NumbersSendfaxWouldMisread) {
 
 // The ids sendfax prints, one per job, in order; other lines are ignored.
 TEST(ListSender, SubmittedIds) {
-  EXPECT_EQ(tools::send::submitted_ids(
-                "request id is 12 (group id 12) for host localhost (1 file)\n"
-                "some note\n"
-                "request id is 13 (group id 13) for host localhost (2 files)\n"
-                "request id is x\n"
-                "request id is 140 (group id 140) for host localhost (1 file)"),
-            (std::vector<std::string>{"12", "13", "140"}));
+  EXPECT_EQ(
+      tools::send::submitted_ids("request id is 12 (group id 12) for host localhost (1 file)\n"
+                                 "some note\n"
+                                 "request id is 13 (group id 13) for host localhost (2 files)\n"
+                                 "request id is x\n"
+                                 "request id is 140 (group id 140) for host localhost (1 file)"),
+      (std::vector<std::string>{"12", "13", "140"}));
   EXPECT_TRUE(tools::send::submitted_ids("").empty());
 }
 
@@ -155,10 +155,16 @@ TEST(ListSender, RefusesBeforeSubmitting) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"cut list", {{'1', "A", "555-0100"}, {'1', "B", "555-0101"}}, 45, "a.ps",
+      {"cut list",
+       {{'1', "A", "555-0100"}, {'1', "B", "555-0101"}},
+       45,
+       "a.ps",
        "TELDROP/FAXPHONE.LST entry 2: the list is cut short: it ends inside this entry"},
       {"empty list", {}, 0, "a.ps", "TELDROP/FAXPHONE.LST holds no entries"},
-      {"bad number", {{'1', "A", "555-0100"}, {'1', "B", "555@0101"}}, 0, "a.ps",
+      {"bad number",
+       {{'1', "A", "555-0100"}, {'1', "B", "555@0101"}},
+       0,
+       "a.ps",
        "TELDROP/FAXPHONE.LST entry 2 (555@0101): the number holds \"@\", which sendfax takes "
        "as the end of a name"},
       {"quote in a document's name", {{'1', "A", "555-0100"}}, 0, "it's.ps", ""},
@@ -178,8 +184,8 @@ TEST(ListSender, RefusesBeforeSubmitting) {
                                 " holds a single quote, which sendfax cannot pass to its converters"
                           : c.refusal;
     EXPECT_EQ(r.refusal, refusal) << c.what;
-    EXPECT_EQ(tools::send::failure_lines(r), (std::vector<std::string>{refusal,
-                                                                        "nothing was submitted"}))
+    EXPECT_EQ(tools::send::failure_lines(r),
+              (std::vector<std::string>{refusal, "nothing was submitted"}))
         << c.what;
     EXPECT_TRUE(r.commands.empty()) << c.what;
   }
@@ -222,8 +228,7 @@ TEST(ListSender, FailureLines) {
   r.submitted = 4;
   EXPECT_EQ(tools::send::failure_lines(r)[2], "not submitted: entry 5");
   r.submitted = 1;
-  EXPECT_EQ(tools::send::failure_lines(r)[1],
-            "submitted: entry 1 (its job is listed above)");
+  EXPECT_EQ(tools::send::failure_lines(r)[1], "submitted: entry 1 (its job is listed above)");
 }
 
 }  // namespace
