@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   return terminal::run_in_terminal([&](console::Console& con) {
     runtime::Files files{runtime::DriveMap(args.drive), formats::drive_safeguards()};
     tools::Context ctx{con, files};
-    int status = shell::run_program(ctx);
+    int status = shell::run_program(ctx, shell::harvest_source(args));
     files.close_all();
     return status;
   });

@@ -12,8 +12,10 @@
 // alone (45 bytes). No CR, LF or Ctrl-Z is ever written.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Files.h"
 
@@ -30,6 +32,28 @@ inline constexpr std::size_t kLocalNumberLength = 8;
 // The first 129 bytes of an entry (lead byte to blank field). Names longer
 // than 42 and numbers longer than 41 bytes are the caller's to prevent.
 std::string dial_entry_body(char class_byte, std::string_view name, std::string_view number);
+
+// One entry as the list holds it: the name without its padding spaces, the
+// number up to its NUL.
+struct DialEntry {
+  char class_byte = '1';
+  std::string name;
+  std::string number;
+
+  bool operator==(const DialEntry&) const = default;
+};
+
+// A whole dial list read back, or what keeps it from being one: `problem`
+// says what is wrong with entry `bad_entry` (1-based; 0 for the list as a
+// whole), and `entries` holds the entries before it.
+struct DialListContents {
+  std::vector<DialEntry> entries;
+  std::string problem;  // empty: the list is whole
+  std::size_t bad_entry = 0;
+};
+
+// Read the bytes of a dial list by the entry layout above.
+DialListContents read_dial_list(std::string_view bytes);
 
 // Writes a dial list: every entry with its trailer, the last one with the
 // end marker instead, or the end marker alone for an empty list. An entry is

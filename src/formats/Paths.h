@@ -15,6 +15,9 @@ inline constexpr std::string_view kMasterFile = "C:\\TELDROP\\MASTER.FIL";
 inline constexpr std::string_view kTypedListFile = "C:\\TELDROP\\TYPED.LST";
 inline constexpr std::string_view kReportFile = "C:\\TELDROP\\REPORT.TXT";
 inline constexpr std::string_view kSendLogFile = "C:\\QL2FAX\\FAXSEND.LOG";
+// The drive's setting that makes the harvest read the fax server's
+// transfer log: the log's path on its first line.
+inline constexpr std::string_view kTransferLogSettingFile = "C:\\TELDROP\\HYLAFAX.SET";
 // Work files.
 inline constexpr std::string_view kWorkCFile = "C:\\TELDROP\\WORKC.FIL";
 inline constexpr std::string_view kWorkYFile = "C:\\TELDROP\\WORKY.FIL";

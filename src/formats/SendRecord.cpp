@@ -10,6 +10,16 @@ SendRecord read_send_record(runtime::Files& files, int number, runtime::Step ste
   return record;
 }
 
+std::string send_record_line(const SendRecord& record) {
+  std::string line;
+  for (int i = 0; i < kSendFields; ++i) {
+    if (i > 0) line.push_back(',');
+    line.append(record.fields[i]);
+  }
+  line.append("\r\n");
+  return line;
+}
+
 double baud_value(const SendRecord& record) {
   return runtime::numeric_value(record.baud());
 }

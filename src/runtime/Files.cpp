@@ -180,6 +180,14 @@ bool Files::probe_write(std::string_view name, Step step) {
   return probe.replaces();
 }
 
+void Files::open_host_read_only(int number, const fs::path& path, Step step) {
+  if (path.empty()) fail(Code::bad_file_name, step);
+  if (number < 1 || number > kMaxFileNumber) fail(Code::bad_file_number, step);
+  if (files_[number]) fail(Code::file_already_open, step);
+  hold_drive();
+  open_path(number, path, Mode::bytes_read_only, step, false, false);
+}
+
 void Files::open_as(int number, std::string_view name, Mode mode, Step step,
                     bool missing_as_empty) {
   if (name.empty()) fail(Code::bad_file_name, step);
@@ -187,7 +195,12 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
   if (files_[number]) fail(Code::file_already_open, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
   hold_drive();
+  open_path(number, drive_.resolve(name), mode, step, missing_as_empty,
+            mode == Mode::output && is_whole_file(name));
+}
 
+void Files::open_path(int number, const fs::path& path, Mode mode, Step step, bool missing_as_empty,
+                      bool whole) {
   std::unique_ptr<OpenFile> f;
   try {
     f = std::make_unique<OpenFile>();
@@ -195,12 +208,12 @@ void Files::open_as(int number, std::string_view name, Mode mode, Step step,
       f->pending.reserve(kWriteBuffer);
     else
       f->buf = std::make_unique<char[]>(kReadAhead);
-    if (mode == Mode::output && is_whole_file(name)) f->whole = std::make_unique<WholeFile>();
+    if (whole) f->whole = std::make_unique<WholeFile>();
   } catch (const std::bad_alloc&) {
     fail(Code::out_of_string_space, step);
   }
   f->mode = mode;
-  f->path = drive_.resolve(name);
+  f->path = path;
 
   // Every open is non-blocking and refuses what is not a regular file
   // before opening it, so a pipe never holds the open; names are trusted no

@@ -76,6 +76,10 @@ class Files {
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
   void open_read_only(int number, std::string_view name, Step step);
+  // Byte access for reading only to a file of the host outside the drive
+  // (the fax server's transfer log), by its path: never created, a missing
+  // file fails (code 53).
+  void open_host_read_only(int number, const std::filesystem::path& path, Step step);
   // Fail now, as opening `name` to add to it would, when it could not be
   // written; changes nothing (a missing file is not created). True when the
   // file exists.
@@ -137,6 +141,10 @@ class Files {
   bool fill_input(OpenFile& f, Step step);
 
   void open_as(int number, std::string_view name, Mode mode, Step step, bool missing_as_empty);
+  // Open the host file `path` (a name checked and resolved, or a path of
+  // the host); `whole`: output as a whole file.
+  void open_path(int number, const std::filesystem::path& path, Mode mode, Step step,
+                 bool missing_as_empty, bool whole);
   // Take the drive lock unless held; finish replacements left half done.
   void hold_drive();
   // What a file made now may let others read: no more than any file open

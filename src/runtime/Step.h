@@ -7,6 +7,7 @@
 //   3xx harvest: conversion   4xx harvest: master file update
 //   5xx harvest: sort         6xx master list converter
 //   7xx typed list converter  8xx report printer
+//   9xx send
 // New steps take a number after the highest ever given in their block: the
 // numbers of steps no longer raised are never given out again.
 #pragma once
@@ -39,6 +40,11 @@ enum class Step : int {
   harvest_read_workc = 309,
   harvest_write_worky = 310,
   harvest_delete_workc = 311,
+  harvest_open_transfer_log = 312,  // named: "could not read <the fax server's log>"
+  harvest_read_transfer_log = 313,
+  harvest_transfer_log_cut = 314,     // named: "Error in format of <log>, line N: ..."
+  harvest_transfer_log_params = 315,  // named: as above
+  harvest_read_setting = 316,         // the drive's choice of log, TELDROP\HYLAFAX.SET
 
   // harvest: master file update
   update_open_worky = 401,
@@ -74,6 +80,10 @@ enum class Step : int {
   tconv_read_record = 703,  // named: "Error in format of TYPED.LST see: "
   tconv_write_entry = 704,
   tconv_close = 705,
+
+  // send (the dial list to the fax server)
+  send_read_list = 901,      // named: "Error in Send program, could not read ..."
+  send_open_document = 902,  // named: "Error in Send program, could not read <document>"
 
   // report printer
   report_open_master = 801,    // named: "could not write to C:\TELDROP\MASTER.FIL"

@@ -1,11 +1,14 @@
-// The command line: --drive DIR, --help, --version, and a command word that
-// runs one tool without the screen (see Commands.h).
+// The command line: --drive DIR, --from-hylafax [PATH], --help, --version,
+// and a command word that runs one tool without the screen (see
+// Commands.h).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/harvest/Harvester.h"
 
 namespace shell {
 
@@ -15,16 +18,27 @@ struct Args {
   bool version = false;
   std::string error;  // set when the command line is not understood
 
-  // A command: dial, harvest, convert-master, convert-typed or report; empty
-  // for the menu.
+  // --from-hylafax [PATH]: the harvest (the command, or option 2 of the
+  // menu) reads the fax server's transfer log at PATH (empty: its usual
+  // place) instead of the drive's choice.
+  bool from_hylafax = false;
+  std::filesystem::path transfer_log;
+
+  // A command: dial, harvest, convert-master, convert-typed, report or send;
+  // empty for the menu.
   std::string command;
-  std::vector<std::string> operands;  // dial: PREFIX FIRST LAST [STEP]
+  std::vector<std::string> operands;  // dial: PREFIX FIRST LAST [STEP]; send: DOCUMENT...
   bool start_new = false;             // harvest --new (otherwise --append)
   bool quiet = false;                 // nothing on stdout on success
   bool no_wait = false;               // a busy drive ends the command at once
+  std::string host;                   // send --host HOST
+  bool dry_run = false;               // send --dry-run
 };
 
 Args parse_args(const std::vector<std::string>& argv, const std::filesystem::path& cwd);
+
+// Where the harvest reads its send records, as the command line says.
+tools::harvest::LogSource harvest_source(const Args& args);
 
 // The usage lines, the --help text and the version.
 std::string usage_text();

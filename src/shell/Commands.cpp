@@ -13,6 +13,7 @@
 #include "tools/dialgen/Generation.h"
 #include "tools/harvest/Harvester.h"
 #include "tools/report/ReportPrinter.h"
+#include "tools/send/ListSender.h"
 
 namespace shell {
 
@@ -59,7 +60,7 @@ void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools
     tools::dialgen::generate(ctx, answers);
   } else if (args.command == "harvest") {
     keys.type(args.start_new ? "YY" : "NY");
-    tools::harvest::run(ctx);
+    tools::harvest::run(ctx, harvest_source(args));
   } else if (args.command == "convert-master") {
     keys.type("Y");
     tools::convert::run_master(ctx);
@@ -70,6 +71,28 @@ void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools
     keys.type("Y");
     tools::report::run(ctx);
   }
+}
+
+// The send command: no screen; its lines go straight to the streams.
+int send_command(const Args& args, runtime::Files& files, std::ostream& out,
+                 std::vector<std::string>& message) {
+  std::error_code ec;
+  const tools::send::Request request{args.operands, std::filesystem::current_path(ec), args.host,
+                                     args.dry_run};
+  const tools::send::Result result =
+      tools::send::send_list(files, 1, request, runtime::run_process);
+  const bool quiet = args.quiet && result.refusal.empty() && result.failure.empty();
+  if (args.dry_run && result.refusal.empty()) {
+    for (const auto& argv : result.commands) out << tools::send::command_text(argv) << "\n";
+  }
+  for (std::size_t i = 0; i < result.submitted && !quiet; ++i)
+    out << tools::send::job_line(result.jobs[i]) << "\n";
+  if (!result.refusal.empty() || !result.failure.empty()) {
+    message = tools::send::failure_lines(result);
+    return runtime::exit_status::kFailure;
+  }
+  if (!args.dry_run && !quiet) out << tools::send::closing_line(result) << "\n";
+  return runtime::exit_status::kNormal;
 }
 
 std::string trimmed(std::string_view s) {
@@ -130,13 +153,18 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   std::vector<std::string> message;
   try {
     try {
-      run_tool_of(args, answers, ctx, terminal);
+      if (args.command == "send")
+        status = send_command(args, files, out, message);
+      else
+        run_tool_of(args, answers, ctx, terminal);
     } catch (const std::bad_alloc&) {
       throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
     }
   } catch (const Failure& failure) {
     status = runtime::exit_status::kFailure;
     message = failure_lines(failure);
+    // The send command fails this way only before it submits anything.
+    if (args.command == "send") message.emplace_back("nothing was submitted");
   } catch (const runtime::ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) message.push_back(end.message);

@@ -3,6 +3,9 @@
 // is never shown: its keys are the command's answers, scripted, and what it
 // leaves on the screen at its end becomes lines of plain text.
 //
+// The send command has no screen: it prints one line per submitted job and
+// its count (or, with --dry-run, the sendfax command lines).
+//
 // Standard output gets the tool's closing texts (without per-record lines,
 // progress, questions or prompts), unless --quiet; standard error gets the
 // error handler's message for a failure (status 1), the typed list's format

@@ -96,10 +96,47 @@ struct ErrorText {
   Then then = Then::end;
 };
 
+// Why a file of the host could not be read, after a colon; empty for the
+// rarer kinds.
+std::string host_reason(Code code) {
+  switch (code) {
+    case Code::file_not_found:
+      return ": no such file";
+    case Code::path_not_found:
+      return ": no such folder";
+    case Code::path_file_access_error:
+      return ": access denied";
+    default:
+      return "";
+  }
+}
+
 ErrorText describe(const Failure& failure) {
-  if (failure.step() == Step::tconv_read_record) {
-    // The record's number, two spaces and its name as the converter holds them.
-    return {"Error in format of TYPED.LST see: " + failure.detail(), "", false, Then::prompt};
+  switch (failure.step()) {
+    case Step::tconv_read_record:
+      // The record's number, two spaces and its name as the converter holds them.
+      return {"Error in format of TYPED.LST see: " + failure.detail(), "", false, Then::prompt};
+    // The fax server's transfer log, by its path (and the line).
+    case Step::harvest_open_transfer_log:
+      return {"Error in LOG STRIP program, could not read " + failure.detail() +
+                  host_reason(failure.code()),
+              "", false, Then::prompt};
+    case Step::harvest_transfer_log_cut:
+      return {"Error in format of " + failure.detail() + ": a SEND record has fewer than 19 fields",
+              "", false, Then::prompt};
+    case Step::harvest_transfer_log_params:
+      return {"Error in format of " + failure.detail() + ": field 10 is not a number", "", false, Then::prompt};
+    // The send command: the dial list, a document by its path.
+    case Step::send_read_list:
+      return {"Error in Send program, could not read C:\\TELDROP\\FAXPHONE.LST" +
+                  host_reason(failure.code()),
+              "", false, Then::prompt};
+    case Step::send_open_document:
+      return {
+          "Error in Send program, could not read " + failure.detail() + host_reason(failure.code()),
+          "", false, Then::prompt};
+    default:
+      break;
   }
   // Any other step's detail says what the file layer refused, and why.
   const std::string& detail = failure.detail();

@@ -20,11 +20,6 @@ namespace {
 using namespace console;
 using namespace runtime;
 
-void harvest_then_end(tools::Context& ctx) {
-  tools::harvest::run(ctx);
-  exit_screen(ctx.con);
-}
-
 void end_program(tools::Context& ctx) {
   exit_screen(ctx.con);
 }
@@ -32,18 +27,25 @@ void end_program(tools::Context& ctx) {
 // One option of the main menu: its key and what it runs.
 struct MenuOption {
   char key;
-  void (*run)(tools::Context&);
+  std::function<void(tools::Context&)> run;
 };
 
-constexpr MenuOption kMenu[] = {
-    {'1', tools::dialgen::run},       {'2', harvest_then_end},   {'3', tools::convert::run_master},
-    {'4', tools::convert::run_typed}, {'5', tools::report::run}, {'6', end_program},
-};
-
-void key_loop(tools::Context& ctx) {
+void key_loop(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
+  const MenuOption menu[] = {
+      {'1', tools::dialgen::run},
+      {'2',
+       [&harvest_source](tools::Context& c) {
+         tools::harvest::run(c, harvest_source);
+         exit_screen(c.con);
+       }},
+      {'3', tools::convert::run_master},
+      {'4', tools::convert::run_typed},
+      {'5', tools::report::run},
+      {'6', end_program},
+  };
   for (;;) {
     const Key key = ctx.con.wait_key();
-    for (const MenuOption& option : kMenu) {
+    for (const MenuOption& option : menu) {
       if (key != Key::of(option.key)) continue;
       option.run(ctx);
       draw_main_screen(ctx.con);
@@ -63,7 +65,7 @@ void exit_screen(Console& con) {
   throw ProgramEnd{exit_status::kNormal};
 }
 
-int run_program(tools::Context& ctx) {
+int run_program(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
   // The drive is let go whenever the program waits for a key with no file
   // open, so a colleague is never kept waiting by a finished screen.
   ctx.con.set_key_wait_hook([&files = ctx.files] { files.release_if_idle(); });
@@ -73,7 +75,7 @@ int run_program(tools::Context& ctx) {
       std::optional<Failure> failure;
       try {
         draw_main_screen(ctx.con);
-        key_loop(ctx);
+        key_loop(ctx, harvest_source);
       } catch (const Failure& f) {
         failure = f;
       } catch (const std::bad_alloc&) {

@@ -112,4 +112,68 @@ TEST(DialListCreate, MissingDirectoryFailsWithTheGivenStep) {
   }
 }
 
+// What the writer writes, the reader gives back: names without their
+// padding, numbers up to their NUL, the class bytes; the empty list too.
+TEST_F(DialListTest, ReaderGivesBackWhatTheWriterWrote) {
+  const std::vector<formats::DialEntry> entries = {
+      {'1', "NAME", "555-0100"},
+      {'2', "Jones Printing", "1-276-476-0100"},
+      {'2', std::string(42, 'N'), std::string(41, '9')},
+      {'1', "", ""},
+      {'1', "  lead spaces", "-5550104"},
+  };
+  writer.create(kList, Step::dialgen_create_list);
+  for (const auto& e : entries) writer.add(e.class_byte, e.name, e.number);
+  writer.finish(Step::dialgen_close_list);
+  const formats::DialListContents read = formats::read_dial_list(h.drive.read(kFile));
+  EXPECT_EQ(read.problem, "");
+  EXPECT_EQ(read.entries, entries);
+
+  const formats::DialListContents empty = formats::read_dial_list(write_list({}));
+  EXPECT_EQ(empty.problem, "");
+  EXPECT_TRUE(empty.entries.empty());
+}
+
+// A list cut short anywhere, or with a byte out of the layout, names the
+// entry that breaks it and keeps the entries before it.
+TEST_F(DialListTest, ReaderRefusesCutAndBrokenLists) {
+  const std::string whole = write_list({{"A", "555-0100"}, {"B", "555-0101"}, {"C", "555-0102"}});
+  const auto with = [&whole](std::size_t at, char byte) {
+    std::string s = whole;
+    s[at] = byte;
+    return s;
+  };
+  struct Case {
+    std::string bytes;
+    std::size_t bad_entry;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"", 0, "the file is empty (an empty list is the end marker alone)"},
+      {whole.substr(0, 348), 2, "the list is cut short: no end marker after it"},
+      {whole.substr(0, 400), 3, "the list is cut short: it ends inside this entry"},
+      {whole.substr(0, 44), 1, "the list is cut short: it ends inside this entry"},
+      {whole + "x", 4, "bytes follow the end marker"},
+      {with(174, 'x'), 2, "its first byte is not NUL"},
+      {with(175, '3'), 2, "its class byte is not 1 or 2"},
+      {with(174 + 44, ' '), 2, "its name is not ended by NUL"},
+      {with(174 + 53, ' '), 2, "its number is not ended by NUL"},
+      {with(174 + 60, '\0'), 2, "its number field is not padded with spaces"},
+      {with(174 + 100, 'x'), 2, "its blank field is not blank"},
+      {with(174 + 150, 'x'), 2, "its trailer is neither spaces nor the end marker"},
+      {whole.substr(0, 174 + 129) + whole.substr(3 * 174 - 45), 0, ""},  // two entries, whole
+  };
+  for (const Case& c : cases) {
+    const formats::DialListContents read = formats::read_dial_list(c.bytes);
+    EXPECT_EQ(read.problem, c.problem) << c.bytes.size();
+    EXPECT_EQ(read.bad_entry, c.bad_entry) << c.problem;
+    const std::size_t before = c.problem.empty() ? 2 : (c.bad_entry > 0 ? c.bad_entry - 1 : 0);
+    EXPECT_EQ(read.entries.size(), before) << c.problem;
+  }
+  // The end marker in an earlier entry's place.
+  std::string early = whole;
+  early.replace(129, 45, whole.substr(whole.size() - 45));
+  EXPECT_EQ(formats::read_dial_list(early).problem, "the end marker stands before the last entry");
+}
+
 }  // namespace

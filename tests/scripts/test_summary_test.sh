@@ -79,4 +79,12 @@ under ASan+UBSan: the run ended without a count
 fuzzing: failed (fuzz: screen_fuzzer found a crash: build-fuzz/crash-screen_fuzzer-1)
 (below: distinct tests; each run or fuzzing pass that failed without a test to name counts as one failure)
 tests: 366 passed, 2 failed" -- "$work/main-ok" --asan "$work/asan-dead" --fuzz "$work/fuzz-bad" 1
+# Skipped tests are named and not counted as passed.
+{ ctest_log 369 "e2e=21 hylafax=3 install=1 unit=344"; echo
+  echo "The following tests did not run:"
+  echo "	415 - HylaFax.SendThenHarvest (Skipped)"
+  echo "	416 - HylaFax.ServerLostMidway (Skipped)"; } > "$work/main-skip"
+expect 0 "ran: 369 tests (21 end-to-end, 3 through HylaFAX, 1 install, 344 unit and integration), all passed
+skipped (did not run; the log above says why): HylaFax.SendThenHarvest, HylaFax.ServerLostMidway
+tests: 367 passed, 0 failed, 2 skipped" -- "$work/main-skip"
 echo "test-summary test passed"

@@ -145,6 +145,33 @@ TEST(ErrorHandlerGeneral, TypedListFormatMessageShowsTheFields) {
   EXPECT_EQ(h.row(2), "Error in format of TYPED.LST see: 476-0200  Jones");
 }
 
+// The fax server's transfer log is named by its path, with the reason it
+// could not be read or the line that stopped the harvest; the restart
+// prompt follows.
+TEST(ErrorHandlerGeneral, TransferLogMessagesNameTheLog) {
+  const std::string log = "/var/spool/hylafax/log/xferfaxlog";
+  const std::pair<Failure, std::string> cases[] = {
+      {Failure(Code::file_not_found, Step::harvest_open_transfer_log, log),
+       "Error in LOG STRIP program, could not read " + log + ": no such file"},
+      {Failure(Code::path_not_found, Step::harvest_open_transfer_log, log),
+       "Error in LOG STRIP program, could not read " + log + ": no such folder"},
+      {Failure(Code::path_file_access_error, Step::harvest_open_transfer_log, log),
+       "Error in LOG STRIP program, could not read " + log + ": access denied"},
+      {Failure(Code::too_many_files, Step::harvest_open_transfer_log, log),
+       "Error in LOG STRIP program, could not read " + log},
+      {Failure(Code::input_past_end, Step::harvest_transfer_log_cut, log + ", line 12"),
+       "Error in format of " + log + ", line 12: a SEND record has fewer than 19 fields"},
+      {Failure(Code::input_past_end, Step::harvest_transfer_log_params, log + ", line 3"),
+       "Error in format of " + log + ", line 3: field 10 is not a number"},
+  };
+  for (const auto& [failure, message] : cases) {
+    EXPECT_EQ(shell::failure_lines(failure), std::vector<std::string>{message}) << message;
+    testkit::Harness h;
+    h.terminal.type("Y");
+    EXPECT_EQ(shell::handle_failure(h.ctx, failure), Outcome::restart) << message;
+  }
+}
+
 // A refused name: the failure's detail (what stands there and whose it is)
 // follows the message on its own line, and the prompt moves down one row;
 // a command gets both lines.

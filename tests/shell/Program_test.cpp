@@ -77,3 +77,24 @@ TEST_F(ProgramTest, RestartClosesFilesSoTheToolRunsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Option 2 reads the source the command line chose: the fax server's
+// transfer log, then the exit screen.
+TEST(ProgramHarvestSource, OptionTwoReadsTheTransferLog) {
+  testkit::Harness h;
+  const std::filesystem::path log = h.drive.path("xferfaxlog");
+  testkit::write_host_file(
+      log,
+      "06/14/24 10:02\tSEND\t000000123\tttyS0\t45\t\"Jones|offer.pdf\"\tfax\t\"4760100\"\t\"ID\"\t"
+      "3416105\t2\t0:01:05\t0:00:52\t\"\"\t\"\"\t\"\"\t\"\"\t\"fax\"\t\"\"\n");
+  h.drive.write("QL2FAX/FAXSEND.LOG", "");
+  h.terminal.type("2YY");
+  EXPECT_EQ(shell::run_program(h.ctx, {tools::harvest::LogSource::Kind::transfer_log, log}), 0);
+  EXPECT_EQ(h.drive.read("TELDROP/MASTER.FIL"),
+            "476-0100,06 14 24,10:02,144,ID,0:00:52,O,Jones,offer.pdf\r\n");
+  EXPECT_EQ(h.row(2), "PRESS RETURN TO CONTINUE");
+}
+
+}  // namespace

@@ -1,17 +1,37 @@
 // The send log harvester: conversion, master file update, sort. MASTER.FIL
 // changes only in the sort's final rename, so a harvest is all or nothing.
+// Only the conversion depends on the source of the send records: every
+// stage after it reads WORKY.FIL.
 #include "tools/harvest/Harvester.h"
 
+#include "formats/TransferLog.h"
+#include "tools/harvest/FileNumbers.h"
 #include "tools/harvest/LogConversion.h"
 #include "tools/harvest/MasterSort.h"
 #include "tools/harvest/MasterUpdate.h"
 
 namespace tools::harvest {
 
-void run(Context& ctx) {
-  convert_log(ctx);
+LogSource chosen_source(runtime::Files& files, const LogSource& source) {
+  if (source.kind != LogSource::Kind::drive_setting) return source;
+  const auto path =
+      formats::read_transfer_log_setting(files, kInput, runtime::Step::harvest_read_setting);
+  if (!path) return {LogSource::Kind::send_log, {}};
+  return {LogSource::Kind::transfer_log, *path};
+}
+
+void run(Context& ctx, const LogSource& source) {
+  const LogSource chosen = chosen_source(ctx.files, source);
+  if (chosen.kind == LogSource::Kind::transfer_log)
+    convert_transfer_log(ctx, chosen.path);
+  else
+    convert_log(ctx);
   UpdateResult update = update_master(ctx);
   sort_master(ctx, update.choice, std::move(update.lines));
+}
+
+void run(Context& ctx) {
+  run(ctx, LogSource{});
 }
 
 }  // namespace tools::harvest

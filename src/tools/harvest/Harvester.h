@@ -1,12 +1,30 @@
 #pragma once
 
+#include <filesystem>
+
 #include "tools/Context.h"
 
 namespace tools::harvest {
 
-// Menu option 2 ("Log stripper"): converts the send log, adds its successful sends to MASTER.FIL,
-// sorts it and removes duplicates. Returns after its closing prompt; the shell then shows the exit
-// screen.
+// Where the harvest reads its send records.
+struct LogSource {
+  enum class Kind {
+    drive_setting,  // the transfer log the drive's setting names, else the send log
+    send_log,       // C:\QL2FAX\FAXSEND.LOG
+    transfer_log,   // the fax server's transfer log at `path`
+  };
+  Kind kind = Kind::drive_setting;
+  std::filesystem::path path;
+};
+
+// The source a harvest of `source` reads: the drive's setting looked up.
+LogSource chosen_source(runtime::Files& files, const LogSource& source);
+
+// Menu option 2 ("Log stripper"): converts the send log (or reads the fax server's transfer log),
+// adds its successful sends to MASTER.FIL, sorts it and removes duplicates. Returns after its
+// closing prompt; the shell then shows the exit screen.
+void run(Context& ctx, const LogSource& source);
+// The same with the drive's setting.
 void run(Context& ctx);
 
 }  // namespace tools::harvest

@@ -15,12 +15,19 @@
 //
 // The log is opened read-only and never written: a missing FAXSEND.LOG in
 // an existing C:\QL2FAX reads as empty and is not created.
+//
+// The transfer log takes the same path in blocks: each block's whole lines
+// are read as transfer log records and the send records among them written
+// to WORKY.FIL as its lines; the spinner counts one step per log byte. The
+// transfer log must exist: a missing one fails.
 #include "tools/harvest/LogConversion.h"
 
 #include <array>
 #include <cstring>
 
 #include "formats/Paths.h"
+#include "formats/SendRecord.h"
+#include "formats/TransferLog.h"
 #include "tools/harvest/FileNumbers.h"
 #include "tools/harvest/Spinner.h"
 
@@ -42,9 +49,7 @@ constexpr std::size_t kLongLine = 120;
 constexpr std::array<char, 256> make_table() {
   std::array<char, 256> t{};
   for (int b = 0; b < 256; ++b) {
-    const bool kept = b == ' ' || b == '-' || b == '.' || (b >= '0' && b <= ':') ||
-                      (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    t[b] = kept ? static_cast<char>(b) : ' ';
+    t[b] = formats::send_log_keeps(static_cast<unsigned char>(b)) ? static_cast<char>(b) : ' ';
   }
   t['\t'] = ',';
   return t;
@@ -55,6 +60,39 @@ void show_progress(console::Console& con, int row, std::int64_t steps) {
   con.place_cursor(row, 1);
   con.print(progress_text(steps));
   con.line_end();
+}
+
+// The screen after the walk: the closing text covers the progress line.
+void end_walk(console::Console& con, int progress_row) {
+  con.place_cursor(progress_row, 1);
+  con.print(kConverted);
+  con.line_end();
+}
+
+void end_screen(console::Console& con) {
+  con.line_end();
+  con.print_line("END OF CONVERTING FILE!");
+}
+
+// Appends the WORKY.FIL line of one transfer log line (none for a record
+// that is not a send record); a bad SEND record fails, naming the log and
+// the line.
+void convert_transfer_line(std::string_view line, std::int64_t number,
+                           const std::filesystem::path& path, std::string& out) {
+  formats::SendRecord record;
+  switch (formats::read_transfer_line(line, record)) {
+    case formats::TransferLine::send:
+      out.append(formats::send_record_line(record));
+      return;
+    case formats::TransferLine::skipped:
+      return;
+    case formats::TransferLine::cut:
+      throw runtime::Failure(runtime::Code::input_past_end, Step::harvest_transfer_log_cut,
+                             path.string() + ", line " + std::to_string(number));
+    case formats::TransferLine::bad_params:
+      throw runtime::Failure(runtime::Code::input_past_end, Step::harvest_transfer_log_params,
+                             path.string() + ", line " + std::to_string(number));
+  }
 }
 
 // WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
@@ -200,16 +238,64 @@ void convert_log(Context& ctx) {
     show_progress(con, progress_row, converter.steps());
   }
 
-  con.place_cursor(progress_row, 1);
-  con.print(kConverted);
-  con.line_end();
+  end_walk(con, progress_row);
   files.close(kInput, Step::harvest_close_conversion);
   files.close(kOutput, Step::harvest_close_conversion);
 
   blank_long_lines(files);
   files.remove(formats::kWorkCFile, Step::harvest_delete_workc);
+  end_screen(con);
+}
+
+void convert_transfer_log(Context& ctx, const std::filesystem::path& path) {
+  console::Console& con = ctx.con;
+  runtime::Files& files = ctx.files;
+  set_normal_colours(con);
+  con.clear();
+  try {
+    files.open_host_read_only(kInput, path, Step::harvest_open_transfer_log);
+  } catch (const runtime::Failure& failure) {
+    // The error handler names the log.
+    throw runtime::Failure(failure.code(), failure.step(), path.string());
+  }
+  files.open(kOutput, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
   con.line_end();
-  con.print_line("END OF CONVERTING FILE!");
+  const int progress_row = con.cursor_row();
+
+  std::string line;  // the line being taken, across blocks
+  std::string out;
+  std::int64_t number = 0;  // lines taken so far
+  std::int64_t steps = 0;
+  for (;;) {
+    const std::string block = files.read_bytes(kInput, kBlock, Step::harvest_read_transfer_log);
+    if (block.empty()) break;
+    out.clear();
+    std::size_t i = 0;
+    while (i < block.size()) {
+      const std::size_t lf = block.find('\n', i);
+      if (lf == std::string::npos) {
+        line.append(block, i);
+        break;
+      }
+      line.append(block, i, lf - i);
+      convert_transfer_line(line, ++number, path, out);
+      line.clear();
+      i = lf + 1;
+    }
+    files.write(kOutput, out, Step::harvest_write_worky);
+    steps += static_cast<std::int64_t>(block.size());
+    show_progress(con, progress_row, steps);
+  }
+  if (!line.empty()) {
+    out.clear();
+    convert_transfer_line(line, ++number, path, out);
+    files.write(kOutput, out, Step::harvest_write_worky);
+  }
+
+  end_walk(con, progress_row);
+  files.close(kInput, Step::harvest_close_conversion);
+  files.close(kOutput, Step::harvest_close_conversion);
+  end_screen(con);
 }
 
 }  // namespace tools::harvest

@@ -1,8 +1,10 @@
 // Send log conversion: FAXSEND.LOG -> WORKC.FIL (byte substitution) ->
-// WORKY.FIL (long-line blanking), with the spinner on the progress row.
+// WORKY.FIL (long-line blanking), with the spinner on the progress row; or
+// the fax server's transfer log -> WORKY.FIL, on the same screen.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -47,5 +49,11 @@ void blank_long_line(char* line, std::size_t length);
 // WORKY.FIL, deletes WORKC.FIL, and leaves the cursor on the line after
 // "END OF CONVERTING FILE!".
 void convert_log(Context& ctx);
+
+// The same stage for the fax server's transfer log at `path` (read-only):
+// its send records become the lines of WORKY.FIL, on the same screen. A
+// SEND record cut short or with a field 10 that is not a number stops it,
+// naming the log and the line.
+void convert_transfer_log(Context& ctx, const std::filesystem::path& path);
 
 }  // namespace tools::harvest
