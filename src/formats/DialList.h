@@ -22,7 +22,6 @@
 namespace formats {
 
 inline constexpr std::size_t kDialEntrySize = 174;
-inline constexpr std::size_t kDialEndMarkerSize = 45;
 inline constexpr std::size_t kDialNameMax = 42;
 inline constexpr std::size_t kDialNumberMax = 41;
 // A local number has exactly this many characters; a longer one is long

@@ -24,7 +24,7 @@ constexpr auto kRetry = std::chrono::milliseconds(100);
 constexpr int kNoFollowNoWait = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 [[noreturn]] void refuse(const std::filesystem::path& path, int err, const std::string& why) {
-  throw Failure(code_for_errno(err, FileOp::open, path), Step::drive_lock, why);
+  throw Failure(code_for_errno(err, path), Step::drive_lock, why);
 }
 
 // The lock file of `folder`, made group-writable when this call creates it,

@@ -16,7 +16,7 @@ bool is_host_directory(const std::filesystem::path& p) {
 
 }  // namespace
 
-Code code_for_errno(int err, FileOp, const std::filesystem::path& path) {
+Code code_for_errno(int err, const std::filesystem::path& path) {
   switch (err) {
     case ENOENT:
       return is_host_directory(path.parent_path()) ? Code::file_not_found : Code::path_not_found;

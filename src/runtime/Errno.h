@@ -12,10 +12,10 @@ namespace runtime {
 // cannot produce (a disk media error).
 enum class FileOp { open, write, read, close, remove, rename, sync };
 
-// The failure code for an errno value met by `op` on `path`. A missing
+// The failure code for an errno value met on `path`. A missing
 // entry (ENOENT) is a missing file when the folder of `path` exists and a
 // missing path when it does not; an errno without a row is an internal
 // error.
-Code code_for_errno(int err, FileOp op, const std::filesystem::path& path);
+Code code_for_errno(int err, const std::filesystem::path& path);
 
 }  // namespace runtime

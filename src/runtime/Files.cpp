@@ -62,8 +62,8 @@ bool usable(const struct stat& st) {
 
 // A refused open: its failure code, and the words of the refusal for the
 // error handler to show.
-[[noreturn]] void fail(const Refusal& refusal, FileOp op, const fs::path& path, Step step) {
-  throw Failure(code_for_errno(refusal.err, op, path), step, refusal.why);
+[[noreturn]] void fail(const Refusal& refusal, const fs::path& path, Step step) {
+  throw Failure(code_for_errno(refusal.err, path), step, refusal.why);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void Files::hold_drive() {
     if (const Refusal r = WholeFile::recover(path)) {
       lock_.release();
       const fs::path journal = WholeFile::journal_path(path);
-      throw Failure(code_for_errno(r.err, FileOp::write, journal), Step::drive_recover,
+      throw Failure(code_for_errno(r.err, journal), Step::drive_recover,
                     r.why.empty() ? journal.string() + " could not be finished" : r.why);
     }
   }
@@ -176,7 +176,7 @@ bool Files::probe_write(std::string_view name, Step step) {
   WholeFile probe;
   if (!r) r = probe.begin(path, privacy());
   probe.abandon();
-  if (r) fail(r, FileOp::open, path, step);
+  if (r) fail(r, path, step);
   return probe.replaces();
 }
 
@@ -228,8 +228,8 @@ void Files::open_path(int number, const fs::path& path, Mode mode, Step step, bo
     r = open_existing(f->path, Right::read, f->fd);
   }
   if (r) {
-    const Code code = code_for_errno(r.err, FileOp::open, f->path);
-    if (!(missing_as_empty && code == Code::file_not_found)) fail(r, FileOp::open, f->path, step);
+    const Code code = code_for_errno(r.err, f->path);
+    if (!(missing_as_empty && code == Code::file_not_found)) fail(r, f->path, step);
     f->fd = -1;
     f->data_end = true;
     files_[number] = std::move(f);  // reads as an empty file; nothing created
@@ -244,7 +244,7 @@ void Files::open_path(int number, const fs::path& path, Mode mode, Step step, bo
       f->whole->abandon();
     else
       ::close(f->fd);
-    fail(code_for_errno(err, FileOp::open, f->path), step);
+    fail(code_for_errno(err, f->path), step);
   }
   // A work file this run made is read back only as the file it made.
   for (const Made& m : made_) {
@@ -295,7 +295,7 @@ void Files::flush(OpenFile& f, Step step) {
       if (n > 0) after_flush(f);
       f.pending.clear();
       f.pending.shrink_to_fit();
-      f.broken = err != 0 ? code_for_errno(err, FileOp::write, f.path) : Code::disk_full;
+      f.broken = err != 0 ? code_for_errno(err, f.path) : Code::disk_full;
       write_failed_ = true;
       fail(*f.broken, step);
     }
@@ -331,7 +331,7 @@ bool Files::fill_input(OpenFile& f, Step step) {
     while (n < 0 && errno == EINTR);
     if (n < 0) err = errno;
   }
-  if (err != 0) fail(code_for_errno(err, FileOp::read, f.path), step);
+  if (err != 0) fail(code_for_errno(err, f.path), step);
   f.rpos = 0;
   f.rlen = static_cast<std::size_t>(n);
   if (n == 0) f.data_end = true;
@@ -360,13 +360,13 @@ void Files::close(int number, Step step) {
       if (!failure) failure.emplace(*f->broken, step);
     } else if (const Refusal r = f->whole->commit(
                    [this](FileOp op, const fs::path& p) { return fault(op, p); })) {
-      failure.emplace(code_for_errno(r.err, FileOp::rename, f->path), step, r.why);
+      failure.emplace(code_for_errno(r.err, f->path), step, r.why);
     }
   } else if (f->fd >= 0) {
     int err = fault(FileOp::close, f->path);
     // The descriptor is released even when the close is reported failed.
     if (::close(f->fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err != 0 && !failure) failure.emplace(code_for_errno(err, FileOp::close, f->path), step);
+    if (err != 0 && !failure) failure.emplace(code_for_errno(err, f->path), step);
   }
   if (failure && writes(f->mode)) write_failed_ = true;
   if (failure) throw *failure;
@@ -437,7 +437,7 @@ void Files::sync(int number, Step step) {
   // A device that cannot be synchronised (EINVAL) has nothing to lose.
   if (err == 0 && ::fsync(f.fd) != 0 && errno != EINVAL) err = errno;
   if (err != 0 && writes(f.mode)) write_failed_ = true;
-  if (err != 0) fail(code_for_errno(err, FileOp::sync, f.path), step);
+  if (err != 0) fail(code_for_errno(err, f.path), step);
 }
 
 std::string Files::read_field(int number, Step step) {
@@ -513,7 +513,7 @@ std::string Files::read_bytes(int number, std::size_t n, Step step) {
       }
       if (err != 0) {
         f.rlen = 0;
-        fail(code_for_errno(err, FileOp::read, f.path), step);
+        fail(code_for_errno(err, f.path), step);
       }
       f.block_start = f.position;
       f.rlen = static_cast<std::size_t>(got);
@@ -533,7 +533,7 @@ std::int64_t Files::length(int number, Step step) {
   flush_same_file(f, step);
   if (f.fd < 0) return 0;
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) fail(code_for_errno(errno, FileOp::read, f.path), step);
+  if (::fstat(f.fd, &st) != 0) fail(code_for_errno(errno, f.path), step);
   return st.st_size;
 }
 
@@ -544,7 +544,7 @@ void Files::remove(std::string_view name, Step step) {
   const fs::path path = drive_.resolve(name);
   int err = fault(FileOp::remove, path);
   if (err == 0 && ::unlink(path.c_str()) != 0) err = errno;
-  if (err != 0) fail(code_for_errno(err, FileOp::remove, path), step);
+  if (err != 0) fail(code_for_errno(err, path), step);
   forget_made(path);
 }
 

@@ -62,7 +62,6 @@ class WholeFile {
   int fd() const { return fd_; }
   // True when begin found a file to replace.
   bool replaces() const { return replaces_; }
-  bool active() const { return fd_ >= 0; }
   // Put the new content (already written through fd()) under the name.
   // On failure the old file is as it was (or, after a failure during a copy
   // in place, its journal is left for `recover`) and the new content is

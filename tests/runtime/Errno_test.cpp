@@ -25,10 +25,10 @@ TEST(Errno, Mapping) {
       {ENXIO, 57},   {ENODEV, 57}, {ETIMEDOUT, 24}, {ENAMETOOLONG, 64}, {EINVAL, 51}, {ELOOP, 51},
   };
   for (auto [err, code] : table) {
-    EXPECT_EQ(static_cast<int>(runtime::code_for_errno(err, FileOp::open, in_dir)), code) << err;
+    EXPECT_EQ(static_cast<int>(runtime::code_for_errno(err, in_dir)), code) << err;
   }
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, in_dir), Code::file_not_found);
-  EXPECT_EQ(runtime::code_for_errno(ENOENT, FileOp::open, no_dir), Code::path_not_found);
+  EXPECT_EQ(runtime::code_for_errno(ENOENT, in_dir), Code::file_not_found);
+  EXPECT_EQ(runtime::code_for_errno(ENOENT, no_dir), Code::path_not_found);
 }
 
 }  // namespace
