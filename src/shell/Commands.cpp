@@ -1,10 +1,14 @@
 #include "shell/Commands.h"
 
+#include <chrono>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
+#include "runtime/Text.h"
+#include "shell/DriveWait.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Program.h"
 #include "tools/convert/MasterListConverter.h"
@@ -48,7 +52,10 @@ class CommandTerminal : public console::HeadlessTerminal {
   const SignalHooks& signals_;
 };
 
-struct DriveBusy {};
+// Giving up on a busy drive: the words that say who holds it.
+struct DriveBusy {
+  std::string held;
+};
 
 // The tool of a command, with its scripted answers (`answers`: the dial
 // generator's, already checked).
@@ -70,6 +77,26 @@ void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools
     keys.type("Y");
     run_tool(ctx, tools::report::run, tools::report::finish);
   }
+}
+
+// A count and its noun, singular for one.
+std::string counted(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The last line of a command's output: the file written (at `path`) and
+// how many entries, records and pages it holds.
+std::string written_text(const tools::Written& written, const std::filesystem::path& path) {
+  std::string text = "Wrote " + runtime::visible(path.string()) + ": ";
+  if (written.file == formats::kDialListFile) {
+    text += counted(written.entries, "dial list entry", "dial list entries");
+  } else if (written.file == formats::kMasterFile) {
+    text += counted(written.entries, "master record", "master records");
+  } else {
+    text += counted(written.entries, "record", "records") + " on " +
+            counted(written.pages, "page", "pages");
+  }
+  return text + ".";
 }
 
 std::string trimmed(std::string_view s) {
@@ -111,12 +138,21 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files(runtime::DriveMap(args.drive), formats::drive_safeguards());
   tools::Context ctx{con, files};
+  files.set_activity(args.command + " command");
   bool told_busy = false;
-  files.set_lock_waiter([&](const std::filesystem::path& folder, bool waiting) {
-    if (!waiting) return;
-    if (args.no_wait) throw DriveBusy{};
+  std::optional<std::chrono::steady_clock::time_point> wait_started;
+  files.set_lock_waiter([&](const std::filesystem::path& folder, bool waiting,
+                            const runtime::LockHolder& holder) {
+    if (!waiting) {
+      wait_started.reset();
+      return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!wait_started) wait_started = now;
+    if (args.wait_seconds && now - *wait_started >= std::chrono::seconds(*args.wait_seconds))
+      throw DriveBusy{drive_held_text(folder, holder)};
     if (!told_busy) {
-      err << "teldrop: another teldrop is working in " << folder.string() << "; waiting\n";
+      err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
       err.flush();
       told_busy = true;
     }
@@ -124,7 +160,9 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     if (const int sig = signals.take_end_signal(); sig != 0)
       throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
   });
-  con.set_key_wait_hook([&files] { files.release_if_idle(); });
+  con.set_key_wait_hook([&files](bool waiting) {
+    if (waiting) files.release_if_idle();
+  });
 
   int status = runtime::exit_status::kNormal;
   std::vector<std::string> message;
@@ -140,10 +178,12 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   } catch (const runtime::ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) message.push_back(end.message);
-  } catch (const DriveBusy&) {
+  } catch (const DriveBusy& busy) {
     status = runtime::exit_status::kDriveBusy;
-    message.push_back("another teldrop is working in " + files.lock_folder().string() +
-                      "; try again later");
+    message.push_back(busy.held + (*args.wait_seconds == 0
+                                       ? std::string("; try again later")
+                                       : "; gave up after " + std::to_string(*args.wait_seconds) +
+                                             " seconds"));
   } catch (const std::exception& e) {
     // A tool that asked for more than its scripted answers: never a wait.
     status = runtime::exit_status::kFailure;
@@ -156,6 +196,8 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     std::vector<std::string> rows;
     for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));
     for (const std::string& text : closing_texts(rows)) out << text << "\n";
+    if (!ctx.written.file.empty())
+      out << written_text(ctx.written, files.drive().resolve(ctx.written.file)) << "\n";
   }
   return status;
 }

@@ -29,21 +29,23 @@ void end_program(tools::Context& ctx) {
   exit_screen(ctx.con);
 }
 
-// One option of the main menu: its key, what it runs, and how it goes on
-// after the error handler's flash for the end of data (the report only).
+// One option of the main menu: its key, the tool's name a colleague waiting
+// for the drive is told, what it runs, and how it goes on after the error
+// handler's flash for the end of data (the report only).
 struct MenuOption {
   char key;
+  const char* tool;
   void (*run)(tools::Context&);
   void (*after_end_of_data)(tools::Context&) = nullptr;
 };
 
 constexpr MenuOption kMenu[] = {
-    {'1', tools::dialgen::run},
-    {'2', harvest_then_end},
-    {'3', tools::convert::run_master},
-    {'4', tools::convert::run_typed},
-    {'5', tools::report::run, tools::report::finish},
-    {'6', end_program},
+    {'1', "dial generator", tools::dialgen::run},
+    {'2', "harvest", harvest_then_end},
+    {'3', "master list converter", tools::convert::run_master},
+    {'4', "typed list converter", tools::convert::run_typed},
+    {'5', "report", tools::report::run, tools::report::finish},
+    {'6', "", end_program},
 };
 
 void key_loop(tools::Context& ctx) {
@@ -51,7 +53,9 @@ void key_loop(tools::Context& ctx) {
     const Key key = ctx.con.wait_key();
     for (const MenuOption& option : kMenu) {
       if (key != Key::of(option.key)) continue;
+      ctx.files.set_activity(option.tool);
       run_tool(ctx, option.run, option.after_end_of_data);
+      ctx.files.set_activity("");
       draw_main_screen(ctx.con);
       break;
     }
@@ -83,7 +87,7 @@ void run_tool(tools::Context& ctx, void (*run)(tools::Context&),
 int run_program(tools::Context& ctx) {
   // The drive is let go whenever the program waits for a key with no file
   // open, so a colleague is never kept waiting by a finished screen.
-  ctx.con.set_key_wait_hook([&files = ctx.files] { files.release_if_idle(); });
+  ctx.con.set_key_wait_hook([&files = ctx.files](bool waiting) { files.waiting_for_key(waiting); });
   ctx.files.set_lock_waiter(DriveWaitNotice(ctx.con));
   try {
     for (;;) {
