@@ -30,6 +30,7 @@
 #include "console/KeyDecoder.h"
 #include "console/Screen.h"
 #include "runtime/Failure.h"
+#include "runtime/Text.h"
 #include "terminal/Curses.h"
 #include "terminal/KeyCodes.h"
 #include "terminal/Renderer.h"
@@ -219,7 +220,7 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     if (term == nullptr || *term == '\0') {
       std::cerr << "teldrop: TERM is not set\n";
     } else {
-      std::cerr << "teldrop: cannot use the terminal type '" << term << "'\n";
+      std::cerr << "teldrop: cannot use the terminal type '" << runtime::visible(term) << "'\n";
     }
     return runtime::exit_status::kFailure;
   }
@@ -227,7 +228,7 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     // A terminal that cannot place the cursor cannot show a screen.
     endwin();
     delscreen(screen);
-    std::cerr << "teldrop: the terminal type '" << std::getenv("TERM")
+    std::cerr << "teldrop: the terminal type '" << runtime::visible(std::getenv("TERM"))
               << "' cannot place the cursor\n";
     return runtime::exit_status::kFailure;
   }
