@@ -58,7 +58,7 @@ std::string read_start(int fd) {
 // True when `fd` is a file the description may replace: a regular file
 // with one link and no more in it than a description.
 bool describable(int fd) {
-  struct stat st{};
+  struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
          st.st_size <= static_cast<off_t>(kDescriptionMax);
 }
@@ -148,8 +148,8 @@ void DriveLock::describe(const std::string& tool, bool answering) noexcept {
     described_ = true;
     std::size_t done = 0;
     while (done < text.size()) {
-      const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done,
-                                 static_cast<off_t>(done));
+      const ssize_t n =
+          ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return;
       done += static_cast<std::size_t>(n);

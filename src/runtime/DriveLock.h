@@ -28,8 +28,8 @@ namespace runtime {
 // be empty.
 struct LockHolder {
   std::string user;
-  std::string process;  // the process id
-  std::string tool;     // what it runs: "harvest", "report command", ...
+  std::string process;     // the process id
+  std::string tool;        // what it runs: "harvest", "report command", ...
   bool answering = false;  // waiting for an answer at the tool's question
   std::string since;       // "MM-DD-YYYY HH:MM:SS", local time
   bool known() const { return !user.empty() || !process.empty() || !tool.empty(); }

@@ -3,6 +3,7 @@
 #include "runtime/Text.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace runtime {
 
@@ -45,6 +46,22 @@ std::size_t printable_utf8(std::string_view s) {
   return n;
 }
 
+// Control characters with a letter of their own.
+constexpr std::pair<unsigned char, char> kLettered[] = {
+    {0x1B, 'e'}, {'\n', 'n'}, {'\t', 't'}, {'\r', 'r'},
+    {'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\v', 'v'},
+};
+
+// The visible form of a byte that is not shown as itself.
+std::string escape(unsigned char b) {
+  for (const auto& [byte, letter] : kLettered) {
+    if (b == byte) return {'\\', letter};
+  }
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\x%02X", b);
+  return buf;
+}
+
 }  // namespace
 
 std::string visible(std::string_view text) {
@@ -63,21 +80,7 @@ std::string visible(std::string_view text) {
         continue;
       }
     }
-    switch (b) {
-      case 0x1B: out += "\\e"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\v': out += "\\v"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", b);
-        out += buf;
-      }
-    }
+    out += escape(b);
     ++i;
   }
   return out;

@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kCommands[] = {"dial", "harvest", "convert-master", "convert-typed",
                                      "report"};
 
+// The operands of dial, by position.
+constexpr const char* kDialOperands[] = {"PREFIX", "FIRST", "LAST", "STEP"};
+
 bool is_command(const std::string& word) {
   for (const char* c : kCommands) {
     if (word == c) return true;
@@ -50,14 +53,16 @@ class Parser {
 
   void run() {
     bool append = false;
-    bool options_end = false;  // after "--" every word is an operand
+    bool options_end = false;    // after "--" every word is an operand
     std::string command_option;  // the first option that needs a command
     for (i_ = 0; i_ < argv_.size() && args_.error.empty(); ++i_) {
       const std::string& a = argv_[i_];
       std::string value;
-      if (options_end || a.empty() || a[0] != '-' || a == "-") {
+      if (options_end || a.size() < 2 || a[0] != '-') {
         word(a);
-      } else if (a == "--") {
+        continue;
+      }
+      if (a == "--") {
         options_end = true;
       } else if (a == "-h" || a == "--help") {
         args_.help = true;
@@ -167,10 +172,9 @@ class Parser {
     if (!args_.error.empty() || command != "dial") return;
     // FIRST, LAST and STEP are whole numbers as typed here; the menu's
     // dialogue reads a typed line its own way, and then checks the range.
-    constexpr const char* kNames[] = {"PREFIX", "FIRST", "LAST", "STEP"};
-    for (std::size_t k = 1; k < operands.size(); ++k) {
+    for (std::size_t k = 1; k < operands.size() && k < std::size(kDialOperands); ++k) {
       if (!whole_number(operands[k])) {
-        args_.error = std::string("'dial' ") + kNames[k] + " must be a whole number, not " +
+        args_.error = std::string("'dial' ") + kDialOperands[k] + " must be a whole number, not " +
                       in_quotes(operands[k]);
         return;
       }
@@ -201,9 +205,10 @@ std::string usage_text() {
 
 std::string help_text() {
   return usage_text() +
-         "Fax broadcast helper for an 80x25 colour terminal: makes dial lists (FAXPHONE.LST)\n"
-         "for the fax-sending program, harvests its send log into a sorted master file of\n"
-         "numbers reached (MASTER.FIL), and writes a paginated report (REPORT.TXT).\n"
+         "Fax broadcast helper for an 80x25 colour terminal: makes dial lists\n"
+         "(FAXPHONE.LST) for the fax-sending program, harvests its send log into a sorted\n"
+         "master file of numbers reached (MASTER.FIL), and writes a paginated report\n"
+         "(REPORT.TXT).\n"
          "\n"
          "Commands run one menu option without the screen, for scripts and scheduled jobs,\n"
          "writing the same files: dial (option 1, STEP 1 unless given), harvest (option 2,\n"
@@ -228,8 +233,9 @@ std::string help_text() {
          "Keys: 1-6 choose on the main menu; Y continues at every closing prompt.\n"
          "Exit status: 0 normal end; 1 ended by an error, or the terminal cannot be used;\n"
          "2 bad command line or a refused dial answer; 3 a typed number was refused;\n"
-         "75 the drive stayed busy (--wait, --no-wait); 128+N ended by signal N (Ctrl-C: 130).\n"
-         "Output that cannot be written (a full disk, a closed descriptor) ends with 1.\n"
+         "75 the drive stayed busy (--wait, --no-wait); 128+N ended by signal N\n"
+         "(Ctrl-C: 130). Output that cannot be written (a full disk, a closed descriptor,\n"
+         "a reader gone) ends with 1.\n"
          "\n"
          "See teldrop(1) for the screens, keys and file formats.\n";
 }

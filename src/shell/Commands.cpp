@@ -141,25 +141,25 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   files.set_activity(args.command + " command");
   bool told_busy = false;
   std::optional<std::chrono::steady_clock::time_point> wait_started;
-  files.set_lock_waiter([&](const std::filesystem::path& folder, bool waiting,
-                            const runtime::LockHolder& holder) {
-    if (!waiting) {
-      wait_started.reset();
-      return;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (!wait_started) wait_started = now;
-    if (args.wait_seconds && now - *wait_started >= std::chrono::seconds(*args.wait_seconds))
-      throw DriveBusy{drive_held_text(folder, holder)};
-    if (!told_busy) {
-      err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
-      err.flush();
-      told_busy = true;
-    }
-    if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
-    if (const int sig = signals.take_end_signal(); sig != 0)
-      throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
-  });
+  files.set_lock_waiter(
+      [&](const std::filesystem::path& folder, bool waiting, const runtime::LockHolder& holder) {
+        if (!waiting) {
+          wait_started.reset();
+          return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!wait_started) wait_started = now;
+        if (args.wait_seconds && now - *wait_started >= std::chrono::seconds(*args.wait_seconds))
+          throw DriveBusy{drive_held_text(folder, holder)};
+        if (!told_busy) {
+          err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
+          err.flush();
+          told_busy = true;
+        }
+        if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
+        if (const int sig = signals.take_end_signal(); sig != 0)
+          throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
+      });
   con.set_key_wait_hook([&files](bool waiting) {
     if (waiting) files.release_if_idle();
   });
@@ -180,10 +180,10 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     if (!end.message.empty()) message.push_back(end.message);
   } catch (const DriveBusy& busy) {
     status = runtime::exit_status::kDriveBusy;
-    message.push_back(busy.held + (*args.wait_seconds == 0
-                                       ? std::string("; try again later")
-                                       : "; gave up after " + std::to_string(*args.wait_seconds) +
-                                             " seconds"));
+    message.push_back(busy.held +
+                      (*args.wait_seconds == 0
+                           ? std::string("; try again later")
+                           : "; gave up after " + std::to_string(*args.wait_seconds) + " seconds"));
   } catch (const std::exception& e) {
     // A tool that asked for more than its scripted answers: never a wait.
     status = runtime::exit_status::kFailure;
@@ -191,7 +191,9 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   }
   files.close_all();
 
-  for (const std::string& line : message) err << (line.empty() ? "" : "teldrop: ") << line << "\n";
+  // A message may hold what a file held (a typed list's name): shown visibly.
+  for (const std::string& line : message)
+    err << (line.empty() ? "" : "teldrop: ") << runtime::visible(line) << "\n";
   if (status == runtime::exit_status::kNormal && !args.quiet) {
     std::vector<std::string> rows;
     for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));

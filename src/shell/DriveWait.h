@@ -37,7 +37,6 @@ std::string drive_wait_text(const std::filesystem::path& folder, const runtime::
 // "another teldrop is working in FOLDER" and, when the lock file describes
 // the holder, ": alice, process 4242, waiting for an answer at the harvest's
 // question, since 12-01-2026 19:30:05".
-std::string drive_held_text(const std::filesystem::path& folder,
-                            const runtime::LockHolder& holder);
+std::string drive_held_text(const std::filesystem::path& folder, const runtime::LockHolder& holder);
 
 }  // namespace shell

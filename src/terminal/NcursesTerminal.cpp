@@ -228,7 +228,8 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     // A terminal that cannot place the cursor cannot show a screen.
     endwin();
     delscreen(screen);
-    std::cerr << "teldrop: the terminal type '" << runtime::visible(std::getenv("TERM"))
+    const char* term = std::getenv("TERM");
+    std::cerr << "teldrop: the terminal type '" << runtime::visible(term != nullptr ? term : "")
               << "' cannot place the cursor\n";
     return runtime::exit_status::kFailure;
   }

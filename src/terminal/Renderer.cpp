@@ -84,8 +84,7 @@ void Renderer::show_notice() {
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
     const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-    mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(),
-              static_cast<int>(lines[i].size()));
+    mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), static_cast<int>(lines[i].size()));
   }
   curs_set(0);
 }

@@ -22,9 +22,9 @@ inline void set_error_colours(console::Console& con) {
 
 // What the tool run last has written, for a front end to report.
 struct Written {
-  std::string_view file;      // its DOS name; empty while nothing is written
-  std::int64_t entries = 0;   // dial list entries, master records or report records
-  std::int64_t pages = 0;     // report pages
+  std::string_view file;     // its DOS name; empty while nothing is written
+  std::int64_t entries = 0;  // dial list entries, master records or report records
+  std::int64_t pages = 0;    // report pages
 };
 
 struct Context {

@@ -150,7 +150,8 @@ std::string written_line(const testkit::ScratchDrive& d, const std::string& writ
     counts = std::to_string(lines(bytes)) + " master records";
   } else {
     const std::size_t records = lines(d.read(kMaster));
-    counts = std::to_string(records) + " records on " + std::to_string((records + 5) / 6) + " pages";
+    counts =
+        std::to_string(records) + " records on " + std::to_string((records + 5) / 6) + " pages";
   }
   return "Wrote " + d.path(written).string() + ": " + counts + ".\n";
 }
@@ -402,20 +403,34 @@ TEST(Commands, OptionsBeforeAndAfterTheCommandWord) {
       {{"report", "--no-wait"}, 75, true, ""},
       {{"--wait", "0", "report"}, 75, true, ""},
       {{"report", "--wait=0"}, 75, true, ""},
-      {{"--drive", elsewhere.root().string(), "report", "--drive", "DRIVE", "--quiet"}, 0, false,
+      {{"--drive", elsewhere.root().string(), "report", "--drive", "DRIVE", "--quiet"},
+       0,
+       false,
        ""},  // the last --drive counts
       {{"--quiet"}, 2, false, "teldrop: option '--quiet' needs a command"},
-      {{"--wait", "soon", "report"}, 2, false,
+      {{"--wait", "soon", "report"},
+       2,
+       false,
        "teldrop: option '--wait' needs a whole number of seconds up to 31622400, not 'soon'"},
-      {{"harvest", "--append", "--new"}, 2, false,
+      {{"harvest", "--append", "--new"},
+       2,
+       false,
        "teldrop: options '--append' and '--new' conflict: give one"},
-      {{"report", "--drive", missing}, 2, false,
+      {{"report", "--drive", missing},
+       2,
+       false,
        "teldrop: drive directory '" + missing + "' does not exist"},
-      {{"dial", "276-", "0000", "2.5"}, 2, false,
+      {{"dial", "276-", "0000", "2.5"},
+       2,
+       false,
        "teldrop: 'dial' LAST must be a whole number, not '2.5'"},
-      {{"dial", "276-", "0x10", "0019"}, 2, false,
+      {{"dial", "276-", "0x10", "0019"},
+       2,
+       false,
        "teldrop: 'dial' FIRST must be a whole number, not '0x10'"},
-      {{"dial", "276-", "0000", "0019", "+2"}, 2, false,
+      {{"dial", "276-", "0000", "0019", "+2"},
+       2,
+       false,
        "teldrop: 'dial' STEP must be a whole number, not '+2'"},
   };
   for (const auto& c : cases) {
@@ -498,7 +513,8 @@ Ended run_with(const std::vector<std::string>& args, Stdout how, bool close_stde
   char buf[4096];
   for (const auto& [fd, text] : {std::pair{out[0], &e.out}, std::pair{err[0], &e.err}}) {
     if (fd < 0) continue;
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text->append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      text->append(buf, static_cast<std::size_t>(n));
     ::close(fd);
   }
   return e;
@@ -576,10 +592,12 @@ TEST(Commands, ControlCharactersInTheDrivePathAreShownVisibly) {
     std::filesystem::create_directories(root / "TELDROP");
     const std::string shown_root = base.root().string() + "/" + n.shown;
 
-    const testkit::CommandResult done = testkit::run_command(root, {"dial", "276-", "0000", "0019"});
+    const testkit::CommandResult done =
+        testkit::run_command(root, {"dial", "276-", "0000", "0019"});
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.out.find("Wrote " + shown_root + "/TELDROP/FAXPHONE.LST: 20 dial list entries.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        done.out.find("Wrote " + shown_root + "/TELDROP/FAXPHONE.LST: 20 dial list entries.\n"),
+        std::string::npos)
         << done.out;
 
     {

@@ -136,11 +136,14 @@ mkdir -p "$over/bin" "$over/share/man/man1"
 echo "an older teldrop" > "$over/bin/teldrop"
 echo "an older page" > "$over/share/man/man1/teldrop.1"
 echo "another program" > "$over/bin/other"
-cmake --install "$own" --prefix "$over" >/dev/null
+# Files from long ago, as an older install leaves them (cmake's install
+# takes a file whose time is within a second of the new one's as up to date).
+touch -d 2000-01-01 "$over/bin/teldrop" "$over/share/man/man1/teldrop.1"
+cmake --install "$own" --prefix "$over" > "$work/over.log"
 cmp -s "$own/teldrop.1" "$over/share/man/man1/teldrop.1" ||
   fail "the install did not replace share/man/man1/teldrop.1: $(head -c 100 "$over/share/man/man1/teldrop.1")"
 [ "$("$over/bin/teldrop" --version)" = "$version" ] ||
-  fail "the install did not replace bin/teldrop: $(head -c 100 "$over/bin/teldrop" | od -c | head -n 2)"
+  fail "the install did not replace bin/teldrop: $(stat -c '%n %y %s' "$own/teldrop" "$over/bin/teldrop"); $(cat "$work/over.log")"
 uninstall >/dev/null || fail "uninstall over earlier files failed"
 [ ! -e "$over/bin/teldrop" ] && [ ! -e "$over/share/man/man1/teldrop.1" ] ||
   fail "the uninstall left a file the install had replaced: $(tree "$over")"

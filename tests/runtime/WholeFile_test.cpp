@@ -212,28 +212,28 @@ TEST_F(WholeFileTest, SecondHolderWaitsForTheDrive) {
   Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
   int waits = 0;
   bool told_free = false;
-  other.set_lock_waiter([&](const fs::path& folder, bool waiting,
-                            const runtime::LockHolder& holder) {
-    EXPECT_EQ(folder, drive.path("TELDROP"));
-    if (!waiting) {
-      told_free = true;
-      EXPECT_FALSE(holder.known());
-      return;
-    }
-    ++waits;
-    EXPECT_EQ(holder.process, std::to_string(::getpid()));
-    EXPECT_FALSE(holder.user.empty());
-    EXPECT_EQ(holder.tool, "harvest");
-    EXPECT_EQ(holder.answering, waits == 3);
-    EXPECT_EQ(holder.since.size(), 19u) << holder.since;
-    if (waits == 2) files.waiting_for_key(true);
-    if (waits == 3) {
-      files.close(1, kStep);
-      files.waiting_for_key(true);
-      EXPECT_FALSE(files.holds_drive());
-      EXPECT_EQ(drive.read("TELDROP/.teldrop.lock"), "");
-    }
-  });
+  other.set_lock_waiter(
+      [&](const fs::path& folder, bool waiting, const runtime::LockHolder& holder) {
+        EXPECT_EQ(folder, drive.path("TELDROP"));
+        if (!waiting) {
+          told_free = true;
+          EXPECT_FALSE(holder.known());
+          return;
+        }
+        ++waits;
+        EXPECT_EQ(holder.process, std::to_string(::getpid()));
+        EXPECT_FALSE(holder.user.empty());
+        EXPECT_EQ(holder.tool, "harvest");
+        EXPECT_EQ(holder.answering, waits == 3);
+        EXPECT_EQ(holder.since.size(), 19u) << holder.since;
+        if (waits == 2) files.waiting_for_key(true);
+        if (waits == 3) {
+          files.close(1, kStep);
+          files.waiting_for_key(true);
+          EXPECT_FALSE(files.holds_drive());
+          EXPECT_EQ(drive.read("TELDROP/.teldrop.lock"), "");
+        }
+      });
   other.open(1, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);
   EXPECT_EQ(waits, 3);
   EXPECT_TRUE(told_free);
