@@ -180,10 +180,10 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     if (!end.message.empty()) message.push_back(end.message);
   } catch (const DriveBusy& busy) {
     status = runtime::exit_status::kDriveBusy;
-    message.push_back(busy.held +
-                      (*args.wait_seconds == 0
-                           ? std::string("; try again later")
-                           : "; gave up after " + std::to_string(*args.wait_seconds) + " seconds"));
+    message.push_back(
+        busy.held + (*args.wait_seconds == 0
+                         ? std::string("; try again later")
+                         : "; gave up after " + counted(*args.wait_seconds, "second", "seconds")));
   } catch (const std::exception& e) {
     // A tool that asked for more than its scripted answers: never a wait.
     status = runtime::exit_status::kFailure;
