@@ -26,6 +26,42 @@ function(teldrop_install_path out destination)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
+# Absolute path of an install destination as the running system sees it:
+# the prefix unless the destination is absolute, without DESTDIR.
+function(teldrop_live_path out destination)
+  if(IS_ABSOLUTE "${destination}")
+    set(path "${destination}")
+  else()
+    set(path "${CMAKE_INSTALL_PREFIX}/${destination}")
+  endif()
+  if(NOT IS_ABSOLUTE "${path}")
+    set(path "$ENV{PWD}/${path}")
+  endif()
+  file(TO_CMAKE_PATH "${path}" path)
+  string(REGEX REPLACE "/+" "/" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The systemd service: its ExecStart lines run the binary where this install
+# puts it (the example's /usr/local/bin/teldrop replaced), written to
+# `scratch` and installed from there into `destination`. A macro, so the
+# install's own list of files written takes it in.
+macro(teldrop_install_service source scratch bindir destination)
+  teldrop_live_path(teldrop_binary "${bindir}/teldrop")
+  file(READ "${source}" teldrop_unit)
+  string(REPLACE "/usr/local/bin/teldrop" "${teldrop_binary}" teldrop_unit "${teldrop_unit}")
+  get_filename_component(teldrop_unit_name "${source}" NAME)
+  file(WRITE "${scratch}/${teldrop_unit_name}" "${teldrop_unit}")
+  if(IS_ABSOLUTE "${destination}")
+    set(teldrop_unit_destination "${destination}")
+  else()
+    set(teldrop_unit_destination "${CMAKE_INSTALL_PREFIX}/${destination}")
+  endif()
+  file(INSTALL DESTINATION "${teldrop_unit_destination}" TYPE FILE
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES "${scratch}/${teldrop_unit_name}")
+endmacro()
+
 # Before the first file: note the folders on the way to each destination
 # that do not exist yet.
 function(teldrop_manifest_begin)

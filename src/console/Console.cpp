@@ -196,11 +196,14 @@ void Console::drop_waiting_keys() {
 }
 
 Key Console::next_key() {
-  if (key_wait_hook_) key_wait_hook_();
+  if (key_wait_hook_) key_wait_hook_(true);
   // The terminal may come back without a key (a signal woke it); look for
   // an end signal and wait again.
   for (;;) {
-    if (const std::optional<Key> key = terminal_.read_key(-1)) return *key;
+    if (const std::optional<Key> key = terminal_.read_key(-1)) {
+      if (key_wait_hook_) key_wait_hook_(false);
+      return *key;
+    }
     check_end_signal();
   }
 }

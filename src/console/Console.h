@@ -82,8 +82,11 @@ class Console {
   // Send the model to the terminal now.
   void present();
 
-  // Run before every wait for a key (the shell lets the drive go there).
-  void set_key_wait_hook(std::function<void()> hook) { key_wait_hook_ = std::move(hook); }
+  // Run with true before every wait for a key (the shell lets the drive go
+  // there) and with false once the key has come.
+  void set_key_wait_hook(std::function<void(bool waiting)> hook) {
+    key_wait_hook_ = std::move(hook);
+  }
 
  private:
   // How many output operations pass between two looks at the clock.
@@ -101,7 +104,7 @@ class Console {
   Terminal& terminal_;
   Options options_;
   Clocks clocks_;
-  std::function<void()> key_wait_hook_;
+  std::function<void(bool waiting)> key_wait_hook_;
   bool break_requested_ = false;
   unsigned ops_since_clock_check_ = 0;
   std::chrono::steady_clock::time_point last_frame_{};

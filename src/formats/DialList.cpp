@@ -97,6 +97,7 @@ void DialListWriter::add(char class_byte, std::string_view name, std::string_vie
     files_.write(number_, held_, write_step_);
   }
   held_ = dial_entry_body(class_byte, name, number);
+  ++entries_;
 }
 
 void DialListWriter::finish(runtime::Step close_step) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +71,15 @@ class DialListWriter {
   // Write the last entry with the end marker (the marker alone when no entry
   // came) and close the list under `close_step`.
   void finish(runtime::Step close_step);
+  // The entries added so far.
+  std::int64_t entries() const { return entries_; }
 
  private:
   runtime::Files& files_;
   int number_;
   runtime::Step write_step_;
   std::string held_;  // the body of the entry added last, not yet written
+  std::int64_t entries_ = 0;
 };
 
 }  // namespace formats

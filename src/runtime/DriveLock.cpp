@@ -1,15 +1,20 @@
 #include "runtime/DriveLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "runtime/Text.h"
 
 #include "runtime/Errno.h"
 #include "runtime/Failure.h"
@@ -25,6 +30,50 @@ constexpr int kNoFollowNoWait = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 [[noreturn]] void refuse(const std::filesystem::path& path, int err, const std::string& why) {
   throw Failure(code_for_errno(err, path), Step::drive_lock, why);
+}
+
+// A description is a few short lines; a lock file larger than this is not
+// one and is never written to, and no more than this is ever read.
+constexpr std::size_t kDescriptionMax = 1024;
+// Each field read back is cut to this many characters.
+constexpr std::size_t kFieldMax = 40;
+constexpr std::string_view kFirstLine = "teldrop drive lock holder";
+
+// This process's user name, or its user id when it has none.
+std::string user_name() {
+  const uid_t uid = ::geteuid();
+  std::vector<char> buf(4096);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+// The description as it is read: visible, one line, cut short.
+std::string field_value(std::string_view raw) {
+  std::string value = visible(raw);
+  if (value.size() > kFieldMax) value = value.substr(0, kFieldMax - 3) + "...";
+  return value;
+}
+
+// What `fd` holds from its start, at most kDescriptionMax bytes; empty when
+// it cannot be read.
+std::string read_start(int fd) {
+  std::string text(kDescriptionMax, '\0');
+  ssize_t n;
+  do n = ::pread(fd, text.data(), text.size(), 0);
+  while (n < 0 && errno == EINTR);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text;
+}
+
+// True when `fd` is a file the description may replace: a regular file
+// with one link and no more in it than a description.
+bool describable(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         st.st_size <= static_cast<off_t>(kDescriptionMax);
 }
 
 // The lock file of `folder`, made group-writable when this call creates it,
@@ -86,7 +135,7 @@ bool DriveLock::acquire(const std::filesystem::path& folder, const LockWaiter& w
     }
     waited = true;
     try {
-      if (waiter) waiter(folder, true);
+      if (waiter) waiter(folder, true, read_description(read_start(fd)));
     } catch (...) {
       ::close(fd);
       throw;
@@ -94,7 +143,7 @@ bool DriveLock::acquire(const std::filesystem::path& folder, const LockWaiter& w
     std::this_thread::sleep_for(kRetry);
   }
   fd_ = fd;
-  if (waited && waiter) waiter(folder, false);
+  if (waited && waiter) waiter(folder, false, LockHolder{});
   return true;
 }
 
@@ -113,8 +162,70 @@ bool DriveLock::is_free(const std::filesystem::path& folder) {
 
 void DriveLock::release() noexcept {
   if (fd_ < 0) return;
+  // The description goes before the lock, so no one reads it as a holder's.
+  if (described_ && describable(fd_)) {
+    [[maybe_unused]] const int rc = ::ftruncate(fd_, 0);
+  }
+  described_ = false;
   ::close(fd_);  // closing the only descriptor drops the lock
   fd_ = -1;
+}
+
+void DriveLock::describe(const std::string& tool, bool answering) noexcept {
+  if (fd_ < 0 || !describable(fd_)) return;
+  try {
+    LockHolder me;
+    me.user = user_name();
+    me.process = std::to_string(::getpid());
+    me.tool = tool;
+    me.answering = answering;
+    const std::tm now = local_now();
+    me.since = date_text(now) + " " + time_text(now);
+    const std::string text = description_text(me);
+    if (::ftruncate(fd_, 0) != 0) return;
+    described_ = true;
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n =
+          ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  } catch (...) {
+    // No memory for a description: the lock does without one.
+  }
+}
+
+std::string DriveLock::description_text(const LockHolder& holder) {
+  std::string text(kFirstLine);
+  text += "\nuser " + holder.user;
+  text += "\nprocess " + holder.process;
+  text += "\ntool " + holder.tool;
+  text += std::string("\nstate ") + (holder.answering ? "answering" : "working");
+  text += "\nsince " + holder.since + "\n";
+  return text;
+}
+
+LockHolder DriveLock::read_description(std::string_view text) {
+  LockHolder holder;
+  if (text.substr(0, kFirstLine.size()) != kFirstLine) return holder;
+  text = text.substr(0, kDescriptionMax);
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value = line.substr(space + 1);
+    if (key == "user") holder.user = field_value(value);
+    if (key == "process") holder.process = field_value(value);
+    if (key == "tool") holder.tool = field_value(value);
+    if (key == "state") holder.answering = value == "answering";
+    if (key == "since") holder.since = field_value(value);
+  }
+  return holder;
 }
 
 }  // namespace runtime

@@ -138,7 +138,7 @@ fs::path Files::lock_folder() const {
 
 void Files::hold_drive() {
   if (safeguards_.lock_folder.empty() || lock_.held()) return;
-  lock_.acquire(lock_folder(), waiter_);
+  if (lock_.acquire(lock_folder(), waiter_)) lock_.describe(activity_, answering_);
   for (const std::string& name : safeguards_.whole_files) {
     const fs::path path = drive_.resolve(name);
     if (const Refusal r = WholeFile::recover(path)) {
@@ -163,6 +163,20 @@ void Files::release_if_idle() noexcept {
     if (f) return;
   }
   lock_.release();
+}
+
+void Files::set_activity(std::string tool) {
+  activity_ = std::move(tool);
+  answering_ = false;
+  if (lock_.held()) lock_.describe(activity_, answering_);
+}
+
+void Files::waiting_for_key(bool waiting) noexcept {
+  if (waiting) release_if_idle();
+  const bool answering = waiting && lock_.held();
+  if (answering == answering_) return;
+  answering_ = answering;
+  if (lock_.held()) lock_.describe(activity_, answering_);
 }
 
 bool Files::probe_write(std::string_view name, Step step) {

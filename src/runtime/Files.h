@@ -96,6 +96,13 @@ class Files {
 
   // Let the drive lock go when no file is open.
   void release_if_idle() noexcept;
+  // What this process runs ("harvest", "report command", ...; empty when
+  // none), told to colleagues who wait for the drive while it is held.
+  void set_activity(std::string tool);
+  // The program waits for a key (true) or has one (false): with no file
+  // open the drive is let go; with files open it stays held, and the lock
+  // says the holder is waiting for an answer at its tool's question.
+  void waiting_for_key(bool waiting) noexcept;
   bool holds_drive() const { return lock_.held(); }
   // Told while another process holds the drive (see LockWaiter).
   void set_lock_waiter(LockWaiter waiter) { waiter_ = std::move(waiter); }
@@ -172,6 +179,8 @@ class Files {
   void forget_made(const std::filesystem::path& path) noexcept;
   std::vector<Made> made_;
   bool write_failed_ = false;
+  std::string activity_;
+  bool answering_ = false;
 };
 
 }  // namespace runtime

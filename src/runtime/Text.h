@@ -1,4 +1,5 @@
-// The wall clock and the date and time texts.
+// Text helpers: upper case, control characters made visible, the wall
+// clock and the date and time texts.
 #pragma once
 
 #include <ctime>
@@ -14,6 +15,13 @@ constexpr char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string upper(std::string_view s);
+
+// `text` (a path, a name read from a file) safe to show on a terminal or the
+// screen: control characters become visible escapes (\e, \n, \t, \r, \a,
+// \b, \f, \v; any other as \xHH), as do DEL, the C1 controls U+0080 to
+// U+009F and bytes that are not UTF-8; printable UTF-8 and backslashes stay
+// as they are.
+std::string visible(std::string_view text);
 
 // The wall clock, replaceable in tests.
 using Clock = std::function<std::tm()>;

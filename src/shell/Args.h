@@ -1,6 +1,8 @@
 // The command line: --drive DIR, --from-hylafax [PATH], --help, --version,
 // and a command word that runs one tool without the screen (see
-// Commands.h).
+// Commands.h). The common options (--drive, --quiet, --wait, --no-wait,
+// --help, --version) may stand before or after the command word; the
+// command's own options and operands follow it.
 #pragma once
 
 #include <filesystem>
@@ -30,9 +32,11 @@ struct Args {
   std::vector<std::string> operands;  // dial: PREFIX FIRST LAST [STEP]; send: DOCUMENT...
   bool start_new = false;             // harvest --new (otherwise --append)
   bool quiet = false;                 // nothing on stdout on success
-  bool no_wait = false;               // a busy drive ends the command at once
-  std::string host;                   // send --host HOST
-  bool dry_run = false;               // send --dry-run
+  // How long a command waits for a busy drive before it gives up, in
+  // seconds (--no-wait: 0); none: as long as it takes.
+  std::optional<long> wait_seconds;
+  std::string host;  // send --host HOST
+  bool dry_run = false;  // send --dry-run
 };
 
 Args parse_args(const std::vector<std::string>& argv, const std::filesystem::path& cwd);

@@ -1,10 +1,14 @@
 #include "shell/Commands.h"
 
+#include <chrono>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
+#include "runtime/Text.h"
+#include "shell/DriveWait.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Program.h"
 #include "tools/convert/MasterListConverter.h"
@@ -49,7 +53,10 @@ class CommandTerminal : public console::HeadlessTerminal {
   const SignalHooks& signals_;
 };
 
-struct DriveBusy {};
+// Giving up on a busy drive: the words that say who holds it.
+struct DriveBusy {
+  std::string held;
+};
 
 // The tool of a command, with its scripted answers (`answers`: the dial
 // generator's, already checked).
@@ -95,6 +102,26 @@ int send_command(const Args& args, runtime::Files& files, std::ostream& out,
   return runtime::exit_status::kNormal;
 }
 
+// A count and its noun, singular for one.
+std::string counted(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The last line of a command's output: the file written (at `path`) and
+// how many entries, records and pages it holds.
+std::string written_text(const tools::Written& written, const std::filesystem::path& path) {
+  std::string text = "Wrote " + runtime::visible(path.string()) + ": ";
+  if (written.file == formats::kDialListFile) {
+    text += counted(written.entries, "dial list entry", "dial list entries");
+  } else if (written.file == formats::kMasterFile) {
+    text += counted(written.entries, "master record", "master records");
+  } else {
+    text += counted(written.entries, "record", "records") + " on " +
+            counted(written.pages, "page", "pages");
+  }
+  return text + ".";
+}
+
 std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return std::string(s);
@@ -134,20 +161,31 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files(runtime::DriveMap(args.drive), formats::drive_safeguards());
   tools::Context ctx{con, files};
+  files.set_activity(args.command + " command");
   bool told_busy = false;
-  files.set_lock_waiter([&](const std::filesystem::path& folder, bool waiting) {
-    if (!waiting) return;
-    if (args.no_wait) throw DriveBusy{};
-    if (!told_busy) {
-      err << "teldrop: another teldrop is working in " << folder.string() << "; waiting\n";
-      err.flush();
-      told_busy = true;
-    }
-    if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
-    if (const int sig = signals.take_end_signal(); sig != 0)
-      throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
+  std::optional<std::chrono::steady_clock::time_point> wait_started;
+  files.set_lock_waiter(
+      [&](const std::filesystem::path& folder, bool waiting, const runtime::LockHolder& holder) {
+        if (!waiting) {
+          wait_started.reset();
+          return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!wait_started) wait_started = now;
+        if (args.wait_seconds && now - *wait_started >= std::chrono::seconds(*args.wait_seconds))
+          throw DriveBusy{drive_held_text(folder, holder)};
+        if (!told_busy) {
+          err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
+          err.flush();
+          told_busy = true;
+        }
+        if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
+        if (const int sig = signals.take_end_signal(); sig != 0)
+          throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
+      });
+  con.set_key_wait_hook([&files](bool waiting) {
+    if (waiting) files.release_if_idle();
   });
-  con.set_key_wait_hook([&files] { files.release_if_idle(); });
 
   int status = runtime::exit_status::kNormal;
   std::vector<std::string> message;
@@ -168,10 +206,12 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   } catch (const runtime::ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) message.push_back(end.message);
-  } catch (const DriveBusy&) {
+  } catch (const DriveBusy& busy) {
     status = runtime::exit_status::kDriveBusy;
-    message.push_back("another teldrop is working in " + files.lock_folder().string() +
-                      "; try again later");
+    message.push_back(
+        busy.held + (*args.wait_seconds == 0
+                         ? std::string("; try again later")
+                         : "; gave up after " + counted(*args.wait_seconds, "second", "seconds")));
   } catch (const std::exception& e) {
     // A tool that asked for more than its scripted answers: never a wait.
     status = runtime::exit_status::kFailure;
@@ -179,11 +219,15 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   }
   files.close_all();
 
-  for (const std::string& line : message) err << (line.empty() ? "" : "teldrop: ") << line << "\n";
+  // A message may hold what a file held (a typed list's name): shown visibly.
+  for (const std::string& line : message)
+    err << (line.empty() ? "" : "teldrop: ") << runtime::visible(line) << "\n";
   if (status == runtime::exit_status::kNormal && !args.quiet) {
     std::vector<std::string> rows;
     for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));
     for (const std::string& text : closing_texts(rows)) out << text << "\n";
+    if (!ctx.written.file.empty())
+      out << written_text(ctx.written, files.drive().resolve(ctx.written.file)) << "\n";
   }
   return status;
 }

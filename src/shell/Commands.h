@@ -7,11 +7,13 @@
 // its count (or, with --dry-run, the sendfax command lines).
 //
 // Standard output gets the tool's closing texts (without per-record lines,
-// progress, questions or prompts), unless --quiet; standard error gets the
-// error handler's message for a failure (status 1), the typed list's format
-// stop (status 3), a refused dial answer (status 2), or the note that the
-// drive is busy (status 75 with --no-wait). Nothing else is ever written to
-// either: no escape sequence, no key is waited for.
+// progress, questions or prompts) and a last line saying which file was
+// written and how many entries, records and pages it holds, unless --quiet;
+// standard error gets the error handler's message for a failure (status 1),
+// the typed list's format stop (status 3), a refused dial answer (status 2),
+// or the note that the drive is busy, naming its holder (once while
+// waiting; status 75 when --wait's time is up). Nothing else is ever
+// written to either: no escape sequence, no key is waited for.
 #pragma once
 
 #include <functional>

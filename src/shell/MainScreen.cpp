@@ -125,7 +125,7 @@ std::vector<Run> main_screen_row(int row) {
             {bright_white, red, " for Desired Option. "},
             blue_blanks(2)};
   if (row == 24) {
-    std::string line = std::string("  Ver. 2.02Q  teldrop ") + kVersion + " for Linux terminals";
+    std::string line = std::string("  ") + kVersionText + "  teldrop for Linux terminals";
     line.resize(80, ' ');
     return {{yellow, magenta, line}};
   }

@@ -24,30 +24,34 @@ void end_program(tools::Context& ctx) {
   exit_screen(ctx.con);
 }
 
-// One option of the main menu: its key and what it runs.
+// One option of the main menu: its key, the tool's name a colleague waiting
+// for the drive is told, and what it runs.
 struct MenuOption {
   char key;
+  const char* tool;
   std::function<void(tools::Context&)> run;
 };
 
 void key_loop(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
   const MenuOption menu[] = {
-      {'1', tools::dialgen::run},
-      {'2',
+      {'1', "dial generator", tools::dialgen::run},
+      {'2', "harvest",
        [&harvest_source](tools::Context& c) {
          tools::harvest::run(c, harvest_source);
          exit_screen(c.con);
        }},
-      {'3', tools::convert::run_master},
-      {'4', tools::convert::run_typed},
-      {'5', tools::report::run},
-      {'6', end_program},
+      {'3', "master list converter", tools::convert::run_master},
+      {'4', "typed list converter", tools::convert::run_typed},
+      {'5', "report", tools::report::run},
+      {'6', "", end_program},
   };
   for (;;) {
     const Key key = ctx.con.wait_key();
     for (const MenuOption& option : menu) {
       if (key != Key::of(option.key)) continue;
+      ctx.files.set_activity(option.tool);
       option.run(ctx);
+      ctx.files.set_activity("");
       draw_main_screen(ctx.con);
       break;
     }
@@ -68,7 +72,7 @@ void exit_screen(Console& con) {
 int run_program(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
   // The drive is let go whenever the program waits for a key with no file
   // open, so a colleague is never kept waiting by a finished screen.
-  ctx.con.set_key_wait_hook([&files = ctx.files] { files.release_if_idle(); });
+  ctx.con.set_key_wait_hook([&files = ctx.files](bool waiting) { files.waiting_for_key(waiting); });
   ctx.files.set_lock_waiter(DriveWaitNotice(ctx.con));
   try {
     for (;;) {

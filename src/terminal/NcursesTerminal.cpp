@@ -5,7 +5,9 @@
 //  - a terminal that is not one, has no known type or cannot place the
 //    cursor is refused before anything is drawn;
 //  - keys typed while the terminal is too small are dropped (the user
-//    cannot see what they would act on);
+//    cannot see what they would act on), and a break request (Ctrl-C)
+//    ends the program at once there: the notice is output like any other,
+//    and a user who cannot make the window larger must not be stuck;
 //  - the alternate screen is never used, so the last screen stays in the
 //    terminal when the program ends and the shell prompt follows below it;
 //  - however the program ends, the terminal is restored once.
@@ -27,6 +29,7 @@
 
 #include "console/Screen.h"
 #include "runtime/Failure.h"
+#include "runtime/Text.h"
 #include "terminal/Curses.h"
 #include "terminal/KeyCodes.h"
 #include "terminal/KeyDecoder.h"
@@ -126,6 +129,8 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
   for (;;) {
     renderer_.check_resize();
     if (Signals::pending_end_signal() != 0) return std::nullopt;
+    if (renderer_.too_small() && Signals::take_break())
+      throw ProgramEnd{runtime::exit_status::kSignalBase + SIGINT};
     int wait = 0;
     if (decoder_.pending()) {
       wait = kEscDelayMs;
@@ -215,7 +220,7 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     if (term == nullptr || *term == '\0') {
       std::cerr << "teldrop: TERM is not set\n";
     } else {
-      std::cerr << "teldrop: cannot use the terminal type '" << term << "'\n";
+      std::cerr << "teldrop: cannot use the terminal type '" << runtime::visible(term) << "'\n";
     }
     return runtime::exit_status::kFailure;
   }
@@ -223,7 +228,8 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     // A terminal that cannot place the cursor cannot show a screen.
     endwin();
     delscreen(screen);
-    std::cerr << "teldrop: the terminal type '" << std::getenv("TERM")
+    const char* term = std::getenv("TERM");
+    std::cerr << "teldrop: the terminal type '" << runtime::visible(term != nullptr ? term : "")
               << "' cannot place the cursor\n";
     return runtime::exit_status::kFailure;
   }

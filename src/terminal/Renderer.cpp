@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "terminal/Curses.h"
 #include "terminal/Signals.h"
@@ -73,17 +74,19 @@ void Renderer::paint_border(int colour) {
 
 void Renderer::show_notice() {
   erase();
-  const std::string text = "teldrop needs a terminal of at least 80x24 (now " +
-                           std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
-  const int width = std::max(COLS, 1);
-  const int lines = static_cast<int>((text.size() + width - 1) / width);
-  const int top = std::max(0, (LINES - lines) / 2);
-  for (int i = 0; i < lines && top + i < LINES; ++i) {
-    const std::string part =
-        text.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
-                    static_cast<std::size_t>(width));
-    const int left = std::max(0, (COLS - static_cast<int>(part.size())) / 2);
-    mvaddnstr(top + i, left, part.c_str(), static_cast<int>(part.size()));
+  // Each text wrapped at the terminal's width, the lines centred.
+  const std::string texts[] = {"teldrop needs a terminal of at least 80x24 (now " +
+                                   std::to_string(COLS) + "x" + std::to_string(LINES) + ")",
+                               "Ctrl-C to quit"};
+  const auto width = static_cast<std::size_t>(std::max(COLS, 1));
+  std::vector<std::string> lines;
+  for (const std::string& text : texts) {
+    for (std::size_t at = 0; at < text.size(); at += width) lines.push_back(text.substr(at, width));
+  }
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
+    const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
+    mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), static_cast<int>(lines[i].size()));
   }
   curs_set(0);
 }

@@ -2,6 +2,9 @@
 // the one value the tools share by design.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "console/Console.h"
 #include "runtime/Failure.h"
 #include "runtime/Files.h"
@@ -9,12 +12,20 @@
 
 namespace tools {
 
+// What the tool run last has written, for a front end to report.
+struct Written {
+  std::string_view file;     // its DOS name; empty while nothing is written
+  std::int64_t entries = 0;  // dial list entries, master records or report records
+  std::int64_t pages = 0;    // report pages
+};
+
 struct Context {
   console::Console& con;
   runtime::Files& files;
   // The class byte written last by either list converter since the program
   // started; '\0' while none has been written.
   char remembered_class = '\0';
+  Written written{};
 };
 
 }  // namespace tools

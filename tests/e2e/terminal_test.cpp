@@ -3,6 +3,7 @@
 // signals, Ctrl-C, a crash) and that the terminal's modes come back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -64,14 +65,17 @@ void expect_main_screen_text(const Tmux& t) {
   EXPECT_EQ(t.row(24).substr(0, 12), "  Ver. 2.02Q");
 }
 
-// The main screen in 80x25: its rows, its colours, and option 6 leaves the
-// exit screen in the terminal with the shell prompt below and the modes as
-// they were.
+// The main screen in 80x25: its rows, its colours (the version line the
+// one version text --version shows), and option 6 leaves the exit screen in
+// the terminal with the shell prompt below and the modes as they were.
 TEST(Terminal, MainScreenThenExitScreenStaysWithPromptBelow) {
   Tmux t;
   t.start_teldrop();
   t.wait_for_text(kMenuLast);
   expect_main_screen_text(t);
+  const std::string version = testkit::run_program({TELDROP_BINARY, "--version"});
+  ASSERT_EQ(version.substr(0, 8), "teldrop ");
+  EXPECT_EQ(t.row(24).substr(0, version.size() - 7), "  " + version.substr(8, version.size() - 9));
 
   // Row 9: bright white on red, "NUMBER" blinking yellow on red.
   const auto row9 = t.row_styles(9);
@@ -164,6 +168,80 @@ TEST(Terminal, CtrlCWhileWaitingForTheDrive) {
   ::close(lock);
 }
 
+// A colleague at the harvest's question holds the drive: a second
+// program's notice names them, their process and what they are doing, and
+// since when; once they answer, the second goes on by itself.
+TEST(Terminal, DriveWaitNoticeNamesTheHolder) {
+  Tmux first;
+  first.drive().write("QL2FAX/FAXSEND.LOG", "");
+  first.drive().write("TELDROP/MASTER.FIL", "476-0100,a,b,96,c,d,O,e,f\r\n");
+  first.start_teldrop();
+  first.wait_for_text(kMenuLast);
+  first.type("2");
+  first.wait_for_text("Do you want to start a NEW file");
+
+  Tmux second;
+  second.start_teldrop({"--drive", first.drive().root().string()});
+  second.wait_for_text(kMenuLast);
+  second.type("5");
+  second.wait_for_text("Waiting for ");
+  const passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string lead = std::string("Waiting for ") + pw->pw_name + " (pid " +
+                           std::to_string(first.pid()) + "), at the harvest's question since ";
+  const std::string row = second.row(24);
+  EXPECT_EQ(row.substr(0, lead.size()), lead) << row;
+  EXPECT_EQ(row.size(), lead.size() + std::string("HH:MM:SS").size()) << row;
+  EXPECT_EQ(second.row(23), "");
+  first.type("N");
+  second.wait_for_text("Report Done!");
+  first.wait_for_text("records..");
+  first.type("Y");
+  EXPECT_EQ(first.wait_for_exit(), 0);
+  second.type("Y");
+  second.wait_for_text(kMenuLast);
+  second.type("6");
+  EXPECT_EQ(second.wait_for_exit(), 0);
+}
+
+// A drive path with an escape sequence or a newline shows on the notice in
+// a visible form: the pane keeps its title and nothing scrolls.
+TEST(Terminal, DriveWaitNoticeShowsControlCharactersVisibly) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"d\x1b]2;owned\x07", "d\\e]2;owned\\a"},
+      {"d\nnext", "d\\nnext"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown);
+    Tmux t;
+    const std::filesystem::path root = t.drive().root() / n.name;
+    std::filesystem::create_directories(root / "TELDROP");
+    testkit::write_host_file(root / "TELDROP/MASTER.FIL", "476-0100,a,b,96,c,d,O,e,f\r\n");
+    const int lock = ::open((root / "TELDROP" / runtime::DriveLock::kFileName).c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string title = t.pane_format("#{pane_title}");
+    // The shell finds the folder by a pattern: its name cannot be typed.
+    t.type("cd " + t.drive().root().string() + "/d?*");
+    t.press("Enter");
+    t.start_teldrop({"--drive", "."});
+    t.wait_for_text(kMenuLast);
+    t.type("5");
+    t.wait_for_text("Waiting: another teldrop is working in");
+    const std::string row = t.row(24);
+    EXPECT_NE(row.find(n.shown + "/./TELDROP"), std::string::npos) << row;
+    EXPECT_EQ(t.row(23), "");
+    EXPECT_EQ(t.pane_format("#{pane_title}"), title);
+    t.press("C-c");
+    EXPECT_EQ(t.wait_for_exit(), 130);
+    ::close(lock);
+  }
+}
+
 // A crash puts the terminal's modes back before the process dies.
 TEST(Terminal, CrashRestoresModes) {
   Tmux t;
@@ -234,11 +312,10 @@ TEST(Terminal, TooSmallShowsNoticeUntilResized) {
   EXPECT_EQ(t.wait_for_exit(), 0);
 }
 
-// Ctrl-C while the too-small notice shows is a break request like any
-// other: keys typed then are dropped, the screen comes back once the
-// terminal has grown, and the next print (the dial generator's first
-// question) ends the program with 130 before it shows.
-TEST(Terminal, CtrlCDuringTooSmallNoticeWaitsForThePrint) {
+// Ctrl-C while the too-small notice shows ends the program with 130 within
+// a second, the terminal as it was: a user who cannot make the window
+// larger is never stuck, and the notice says how to leave.
+TEST(Terminal, CtrlCAtTheTooSmallNoticeEndsTheProgram) {
   for (const bool started_small : {true, false}) {
     SCOPED_TRACE(started_small ? "started small" : "shrunk on the main screen");
     Tmux t(started_small ? TmuxOptions{.width = 70, .height = 20} : TmuxOptions{});
@@ -249,18 +326,11 @@ TEST(Terminal, CtrlCDuringTooSmallNoticeWaitsForThePrint) {
     }
     const std::string size = started_small ? "70x20" : "79x30";
     t.wait_for_text("teldrop needs a terminal of at least 80x24 (now " + size + ")");
+    t.wait_for_text("Ctrl-C to quit");
+    const auto start = std::chrono::steady_clock::now();
     t.press("C-c");
-    t.type("1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_TRUE(t.running());
-    t.resize(80, 25);
-    t.wait_for_text(kMenuLast);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(t.running());
-    expect_main_screen_text(t);
-    t.type("1");
     EXPECT_EQ(t.wait_for_exit(), 130);
-    EXPECT_EQ(t.screen().find("What is the desired"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(modes(t.stty_after()), modes(t.stty_before()));
   }
 }

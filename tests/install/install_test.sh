@@ -5,13 +5,20 @@
 #  - a plain configure builds a Release binary, warnings as errors;
 #  - cmake --install lays out the stripped binary, the man page and the
 #    README under DESTDIR and the prefix, and records what it wrote;
-#  - the man page renders without warnings; --help and --version answer on
-#    stdout, a bad argument fails on stderr with 2, no terminal with 1;
-#  - scripts/uninstall removes exactly what the last install wrote: files
-#    that were there before stay, a staged install never touches the
-#    prefix it names, a reinstall leaves no folder of teldrop's behind.
+#  - the man page renders without warnings, its footer the version text
+#    --version shows; --help and --version answer on stdout, a bad argument
+#    fails on stderr with 2, no terminal with 1;
+#  - the installed systemd service runs the binary where the install put it
+#    (the prefix given at install time, without DESTDIR), and verifies with
+#    systemd-analyze for a prefix under /tmp;
+#  - scripts/uninstall removes exactly what the last install wrote: other
+#    files stay, a staged install never touches the prefix it names, a
+#    reinstall leaves no folder of teldrop's behind, and a file that was
+#    there under a name the install writes is replaced and then removed, as
+#    the README says.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR [CXX_COMPILER]
 set -euo pipefail
+command -v systemd-analyze >/dev/null || { echo "install test: systemd-analyze is missing"; exit 1; }
 build="$1"
 src="$2"
 cxx="${3:-c++}"
@@ -65,16 +72,22 @@ expected="$(cd "$stage" && find . -type f ! -name keep-me ! -name keep.1 | sed "
 [ "$written" = "$expected" ] || fail "install record lists $written, not $expected"
 ! grep -q "^dir $root/bin$" "$record" || fail "a folder that was there is recorded as created"
 
-warnings="$(groff -ww -man -Tutf8 "$src/docs/teldrop.1" 2>&1 >/dev/null)"
+man="$root/share/man/man1/teldrop.1"
+warnings="$(groff -ww -man -Tutf8 "$man" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 if command -v man >/dev/null; then
-  warnings="$(MANWIDTH=80 man --warnings -l "$src/docs/teldrop.1" 2>&1 >/dev/null)"
+  warnings="$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "man page warnings: $warnings"
 fi
 
 bin="$root/bin/teldrop"
 "$bin" --help | grep -q "^Usage: teldrop \[--drive DIR\]" || fail "bad --help"
-"$bin" --version | grep -q "2.02Q" || fail "bad --version"
+version="$("$bin" --version)"
+case "$version" in "teldrop Ver. 2.02Q ("*")") ;; *) fail "bad --version: $version" ;; esac
+head -n 1 "$man" | grep -qF "\"$version\"" || fail "the man page footer is not '$version': $(head -n 1 "$man")"
+service="$root/share/doc/teldrop/examples/teldrop-evening.service"
+[ "$(grep -c '^ExecStart=/opt/teldrop/bin/teldrop ' "$service")" = 2 ] ||
+  fail "the staged service does not run /opt/teldrop/bin/teldrop: $(grep ExecStart "$service")"
 if "$bin" --bogus >/dev/null 2>"$work/err"; then fail "--bogus accepted"; fi
 grep -q "unrecognized argument '--bogus'" "$work/err" || fail "bad usage message"
 status=0; "$bin" --drive "$work/nowhere" 2>/dev/null || status=$?
@@ -90,9 +103,16 @@ if uninstall >/dev/null 2>&1; then fail "a second uninstall found something to r
 
 # 2. A staged install for a prefix that holds a live install: undoing the
 # staged one leaves the live one whole, and removes the stage it created.
+# The live install's service runs its binary, and verifies.
 live="$work/live"
 cmake --install "$own" --prefix "$live" >/dev/null
 live_files="$(tree "$live")"
+examples="$live/share/doc/teldrop/examples"
+[ "$(grep -c "^ExecStart=$live/bin/teldrop " "$examples/teldrop-evening.service")" = 2 ] ||
+  fail "the service does not run $live/bin/teldrop: $(grep ExecStart "$examples/teldrop-evening.service")"
+out="$(cd "$examples" && systemd-analyze verify ./teldrop-evening.timer ./teldrop-evening.service 2>&1)" ||
+  fail "systemd-analyze verify failed: $out"
+[ -z "$out" ] || fail "systemd-analyze verify warned: $out"
 DESTDIR="$work/stage2" cmake --install "$own" --prefix "$live" >/dev/null
 [ -f "$work/stage2$live/bin/teldrop" ] || fail "staged install missing"
 uninstall >/dev/null || fail "uninstall of the staged install failed"
@@ -107,6 +127,29 @@ uninstall >/dev/null || fail "uninstall with a file already gone failed"
 left="$(tree "$live")"
 [ "$left" = "$(printf '%s\n' bin share share/doc share/man share/man/man1)" ] ||
   fail "after uninstalling a reinstall: $left"
+
+# 4. An install over files of the same names (an older teldrop, a man page
+# of that name): the install replaces them, the uninstall removes them, as
+# the README says; a file of another name stays.
+over="$work/over"
+mkdir -p "$over/bin" "$over/share/man/man1"
+echo "an older teldrop" > "$over/bin/teldrop"
+echo "an older page" > "$over/share/man/man1/teldrop.1"
+echo "another program" > "$over/bin/other"
+# Files from long ago, as an older install leaves them (cmake's install
+# takes a file whose time is within a second of the new one's as up to date).
+touch -d 2000-01-01 "$over/bin/teldrop" "$over/share/man/man1/teldrop.1"
+cmake --install "$own" --prefix "$over" > "$work/over.log"
+cmp -s "$own/teldrop.1" "$over/share/man/man1/teldrop.1" ||
+  fail "the install did not replace share/man/man1/teldrop.1: $(head -c 100 "$over/share/man/man1/teldrop.1")"
+[ "$("$over/bin/teldrop" --version)" = "$version" ] ||
+  fail "the install did not replace bin/teldrop: $(stat -c '%n %y %s' "$own/teldrop" "$over/bin/teldrop"); $(cat "$work/over.log")"
+uninstall >/dev/null || fail "uninstall over earlier files failed"
+[ ! -e "$over/bin/teldrop" ] && [ ! -e "$over/share/man/man1/teldrop.1" ] ||
+  fail "the uninstall left a file the install had replaced: $(tree "$over")"
+[ "$(cat "$over/bin/other")" = "another program" ] || fail "the uninstall touched bin/other"
+tr '\n' ' ' < "$src/README.md" | grep -q "is replaced by the install and removed by the uninstall" ||
+  fail "the README does not say what happens to a file that was there before"
 
 [ "$(manifests)" = "$before" ] || fail "the build folder's manifests changed: $(manifests)"
 echo "install test passed"

@@ -199,9 +199,12 @@ TEST_F(WholeFileTest, InputsMustBeRegularFiles) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-// One Files at a time holds a drive: a second waits, told about it, until
-// the first has closed its files and let the drive go.
+// One Files at a time holds a drive: a second waits, told about it and
+// about the holder as the lock file describes it (its tool, and its wait
+// for an answer once it waits for a key with a file open), until the first
+// has closed its files and let the drive go, emptying the description.
 TEST_F(WholeFileTest, SecondHolderWaitsForTheDrive) {
+  files.set_activity("harvest");
   files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   EXPECT_TRUE(files.holds_drive());
   EXPECT_FALSE(runtime::DriveLock::is_free(files.lock_folder()));
@@ -209,17 +212,28 @@ TEST_F(WholeFileTest, SecondHolderWaitsForTheDrive) {
   Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
   int waits = 0;
   bool told_free = false;
-  other.set_lock_waiter([&](const fs::path& folder, bool waiting) {
-    EXPECT_EQ(folder, drive.path("TELDROP"));
-    if (!waiting) {
-      told_free = true;
-      return;
-    }
-    if (++waits == 3) {
-      files.close(1, kStep);
-      files.release_if_idle();
-    }
-  });
+  other.set_lock_waiter(
+      [&](const fs::path& folder, bool waiting, const runtime::LockHolder& holder) {
+        EXPECT_EQ(folder, drive.path("TELDROP"));
+        if (!waiting) {
+          told_free = true;
+          EXPECT_FALSE(holder.known());
+          return;
+        }
+        ++waits;
+        EXPECT_EQ(holder.process, std::to_string(::getpid()));
+        EXPECT_FALSE(holder.user.empty());
+        EXPECT_EQ(holder.tool, "harvest");
+        EXPECT_EQ(holder.answering, waits == 3);
+        EXPECT_EQ(holder.since.size(), 19u) << holder.since;
+        if (waits == 2) files.waiting_for_key(true);
+        if (waits == 3) {
+          files.close(1, kStep);
+          files.waiting_for_key(true);
+          EXPECT_FALSE(files.holds_drive());
+          EXPECT_EQ(drive.read("TELDROP/.teldrop.lock"), "");
+        }
+      });
   other.open(1, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);
   EXPECT_EQ(waits, 3);
   EXPECT_TRUE(told_free);
@@ -236,7 +250,8 @@ TEST_F(WholeFileTest, SecondHolderWaitsForTheDrive) {
 TEST_F(WholeFileTest, WaitForTheDriveCanBeGivenUp) {
   files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-  other.set_lock_waiter([](const fs::path&, bool) { throw runtime::ProgramEnd{130}; });
+  other.set_lock_waiter(
+      [](const fs::path&, bool, const runtime::LockHolder&) { throw runtime::ProgramEnd{130}; });
   EXPECT_THROW(other.open(1, kMasterDos, Mode::output, kStep), runtime::ProgramEnd);
   EXPECT_FALSE(other.is_open(1));
   EXPECT_FALSE(other.holds_drive());

@@ -2,7 +2,8 @@
 # scripts/test-summary on made-up ctest and fuzzing logs: the breakdown
 # says what ran, and the closing line counts distinct tests (a test that
 # failed in both ctest runs once; a crashed fuzzing pass or a run that
-# ended without its count as one failure), with status 1 on any failure.
+# ended without its count as one failure), with status 1 on any failure;
+# the README's sample is the form of a run with today's labels and fuzzers.
 # Usage: test_summary_test.sh SOURCE_DIR
 set -euo pipefail
 summary="$1/scripts/test-summary"
@@ -87,4 +88,18 @@ tests: 366 passed, 2 failed" -- "$work/main-ok" --asan "$work/asan-dead" --fuzz 
 expect 0 "ran: 369 tests (21 end-to-end, 3 through HylaFAX, 1 install, 344 unit and integration), all passed
 skipped (did not run; the log above says why): HylaFax.SendThenHarvest, HylaFax.ServerLostMidway
 tests: 367 passed, 0 failed, 2 skipped" -- "$work/main-skip"
+
+# The README's sample, its letters N, E and U filled in: a passed run with
+# every label scripts/test runs and the fuzzers in fuzz/.
+readme="$(dirname "$summary")/../README.md"
+sample="$(awk '/a run that passed ends:$/ { on = 1; next }
+  on && /^    / { print substr($0, 5); seen = 1; next }
+  on && seen { exit }' "$readme" |
+  sed 's/\bN\b/400/g; s/\bE\b/30/g; s/\bU\b/367/g')"
+[ -n "$sample" ] || fail "the README has no sample summary"
+fuzzers=$(ls "$(dirname "$summary")"/../fuzz/*_fuzzer.cpp | wc -l)
+ctest_log 400 "docs=1 e2e=30 install=1 script=1 unit=367" > "$work/main-today"
+ctest_log 367 "unit=367" > "$work/asan-today"
+for f in $(seq "$fuzzers"); do echo "-- f${f}_fuzzer for 20s"; echo "Done 1 runs"; done > "$work/fuzz-today"
+expect 0 "$sample" -- "$work/main-today" --asan "$work/asan-today" --fuzz "$work/fuzz-today" 0
 echo "test-summary test passed"

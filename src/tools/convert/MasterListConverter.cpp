@@ -117,6 +117,7 @@ void run_master(Context& ctx) {
   write_entries(ctx, list);
   files.close(kInput, Step::mconv_close);
   list.finish(Step::mconv_close);
+  ctx.written = {formats::kDialListFile, list.entries()};
   files.remove(formats::kWorkZFile, Step::mconv_delete_workz);
 
   show_list_done(con);

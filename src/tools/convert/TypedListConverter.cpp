@@ -110,6 +110,7 @@ void run_typed(Context& ctx) {
     throw runtime::Failure(failure.code(), failure.step(), number + "  " + name);
   }
   list.finish(Step::tconv_close);
+  ctx.written = {formats::kDialListFile, list.entries()};
   files.close(kTyped, Step::tconv_close);
 
   show_list_done(con);

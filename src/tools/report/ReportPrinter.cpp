@@ -49,16 +49,19 @@ std::optional<formats::MasterRecord> read_record(Context& ctx) {
   return std::nullopt;
 }
 
-// Pages of up to six record blocks until MASTER.FIL is at its end.
+// Pages of up to six record blocks until MASTER.FIL is at its end; the
+// pages and records written are counted in ctx.written as they go.
 void write_pages(Context& ctx) {
   std::int32_t page = 0;
   std::int32_t record = 0;
   std::string text;
+  ctx.written = {formats::kReportFile};
   while (!master_at_end(ctx)) {
     runtime::count_up(page, Step::report_count);
     text.clear();
     append_page_header(text, page, ctx.con.local_time());
     ctx.files.write(kOutput, text, Step::report_write);
+    ctx.written.pages = page;
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       runtime::count_up(record, Step::report_count);
       const std::optional<formats::MasterRecord> fields = read_record(ctx);
@@ -68,6 +71,7 @@ void write_pages(Context& ctx) {
       const bool done = master_at_end(ctx);
       if (!done && on_page == kRecordsPerPage) append_page_break(text);
       ctx.files.write(kOutput, text, Step::report_write);
+      ctx.written.entries = record;
       if (done) return;
     }
   }
