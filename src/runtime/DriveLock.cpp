@@ -14,11 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/Text.h"
-
 #include "runtime/Errno.h"
 #include "runtime/Failure.h"
 #include "runtime/SharedName.h"
+#include "runtime/Text.h"
 
 namespace runtime {
 

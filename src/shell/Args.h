@@ -35,7 +35,7 @@ struct Args {
   // How long a command waits for a busy drive before it gives up, in
   // seconds (--no-wait: 0); none: as long as it takes.
   std::optional<long> wait_seconds;
-  std::string host;  // send --host HOST
+  std::string host;      // send --host HOST
   bool dry_run = false;  // send --dry-run
 };
 

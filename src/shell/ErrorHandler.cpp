@@ -125,7 +125,8 @@ ErrorText describe(const Failure& failure) {
       return {"Error in format of " + failure.detail() + ": a SEND record has fewer than 19 fields",
               "", false, Then::prompt};
     case Step::harvest_transfer_log_params:
-      return {"Error in format of " + failure.detail() + ": field 10 is not a number", "", false, Then::prompt};
+      return {"Error in format of " + failure.detail() + ": field 10 is not a number", "", false,
+              Then::prompt};
     // The send command: the dial list, a document by its path.
     case Step::send_read_list:
       return {"Error in Send program, could not read C:\\TELDROP\\FAXPHONE.LST" +

@@ -39,10 +39,14 @@ done <<< "$execs"
 cron_readme="$(grep -E '^    [0-9]+ [0-9]+ \* \* \* ' "$source/README.md")" || fail "no crontab line in the README"
 cron_man="$(grep -E '^[0-9]+ [0-9]+ \* \* \* ' "$source/docs/teldrop.1.in")" ||
   fail "no crontab line in the man page"
-for line in "$cron_readme" "$(echo "$cron_man" | sed 's/\\-/-/g')"; do
+# Every crontab line that runs teldrop (others, such as a copy of the fax
+# server's log, may stand beside them).
+while IFS= read -r line; do
+  case "$line" in *teldrop\ *) ;; *) continue ;; esac
   for run in $(echo "$line" | grep -o '[^ ]*teldrop '); do
     case "$run" in /*) ;; *) fail "the crontab line runs '$run', not a full path: $line" ;; esac
   done
   [ "$(echo "$line" | grep -o -- "$bounded" | wc -l)" = 2 ] || fail "no bounded wait in: $line"
-done
+done <<< "$cron_readme
+$(echo "$cron_man" | sed 's/\\-/-/g')"
 echo "2 passed, 0 failed"

@@ -74,8 +74,7 @@ TEST(DriveLock, DescriptionOnlyInALockFileOfItsOwn) {
   std::filesystem::create_hard_link(folder / "MASTER.FIL", folder / DriveLock::kFileName);
   {
     DriveLock lock;
-    ASSERT_TRUE(lock.acquire(folder, {}));
-    EXPECT_FALSE(DriveLock::is_free(folder));
+    EXPECT_THROW(lock.acquire(folder, {}), runtime::Failure) << "a lock file with two names";
     lock.describe("report", false);
   }
   EXPECT_EQ(d.read("TELDROP/MASTER.FIL"), "476-0100,a\r\n");

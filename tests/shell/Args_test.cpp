@@ -72,7 +72,7 @@ TEST(Args, Send) {
 TEST(Args, Errors) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"send"}, "'send' needs at least one DOCUMENT"},
-      {{"send", "--host"}, "option '--host' needs a host"},
+      {{"send", "--host"}, "option '--host' needs a value"},
       {{"send", "--host=", "a"}, "option '--host' needs a host"},
       {{"send", "-n", "a"}, "unrecognized option '-n' for 'send'"},
       {{"send", "--from-hylafax", "a"}, "unrecognized option '--from-hylafax' for 'send'"},
