@@ -9,13 +9,14 @@
 
 cmake_policy(VERSION 3.20)
 
-# Absolute path of an install destination as written: DESTDIR, then the
-# prefix unless the destination is absolute.
-function(teldrop_install_path out destination)
+# Absolute path of `destination` under `root` (DESTDIR, or nothing): the
+# prefix unless the destination is absolute, one slash between parts, no
+# slash at the end.
+function(teldrop_rooted_path out root destination)
   if(IS_ABSOLUTE "${destination}")
-    set(path "$ENV{DESTDIR}${destination}")
+    set(path "${root}${destination}")
   else()
-    set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${destination}")
+    set(path "${root}${CMAKE_INSTALL_PREFIX}/${destination}")
   endif()
   if(NOT IS_ABSOLUTE "${path}")
     set(path "$ENV{PWD}/${path}")
@@ -26,19 +27,16 @@ function(teldrop_install_path out destination)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# Absolute path of an install destination as the running system sees it:
-# the prefix unless the destination is absolute, without DESTDIR.
+# Absolute path of an install destination as written, DESTDIR included.
+function(teldrop_install_path out destination)
+  teldrop_rooted_path(path "$ENV{DESTDIR}" "${destination}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Absolute path of an install destination as the running system sees it,
+# without DESTDIR.
 function(teldrop_live_path out destination)
-  if(IS_ABSOLUTE "${destination}")
-    set(path "${destination}")
-  else()
-    set(path "${CMAKE_INSTALL_PREFIX}/${destination}")
-  endif()
-  if(NOT IS_ABSOLUTE "${path}")
-    set(path "$ENV{PWD}/${path}")
-  endif()
-  file(TO_CMAKE_PATH "${path}" path)
-  string(REGEX REPLACE "/+" "/" path "${path}")
+  teldrop_rooted_path(path "" "${destination}")
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 

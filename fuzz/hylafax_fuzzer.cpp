@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzDrive.h"
 #include "formats/DialList.h"
 #include "formats/TransferLog.h"
 #include "runtime/FieldReader.h"
@@ -15,14 +16,8 @@
 
 namespace {
 
-testkit::ScratchDrive& drive() {
-  static testkit::ScratchDrive d;
-  return d;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzkit::check;
+using fuzzkit::drive;
 
 // The field reader over a string.
 class Bytes final : public runtime::ByteSource {

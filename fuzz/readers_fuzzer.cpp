@@ -7,20 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzDrive.h"
 #include "runtime/FieldReader.h"
 #include "runtime/Files.h"
 #include "support/Harness.h"
 
 namespace {
 
-testkit::ScratchDrive& drive() {
-  static testkit::ScratchDrive d;
-  return d;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzkit::check;
+using fuzzkit::drive;
 
 }  // namespace
 
