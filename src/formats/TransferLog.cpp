@@ -144,7 +144,7 @@ std::optional<std::filesystem::path> read_transfer_log_setting(runtime::Files& f
   std::error_code ec;
   if (!std::filesystem::is_regular_file(files.drive().resolve(kTransferLogSettingFile), ec))
     return std::nullopt;
-  files.open_read_only(number, kTransferLogSettingFile, step);
+  files.open_bytes_or_empty(number, kTransferLogSettingFile, step);
   const std::string text = files.read_bytes(number, kSettingBytes, step);
   files.close(number, step);
   std::string_view line(text);

@@ -118,7 +118,7 @@ bool Files::is_open(int number) const {
   return number >= 1 && number <= kMaxFileNumber && files_[number] != nullptr;
 }
 
-void Files::open_read_only(int number, std::string_view name, Step step) {
+void Files::open_bytes_or_empty(int number, std::string_view name, Step step) {
   open_as(number, name, Mode::bytes_read_only, step, true);
 }
 
@@ -179,7 +179,7 @@ void Files::waiting_for_key(bool waiting) noexcept {
   if (lock_.held()) lock_.describe(activity_, answering_);
 }
 
-bool Files::probe_write(std::string_view name, Step step) {
+bool Files::exists_if_writable(std::string_view name, Step step) {
   if (name.empty()) fail(Code::bad_file_name, step);
   if (names_other_drive(name)) fail(Code::file_not_found, step);
   hold_drive();
@@ -194,7 +194,7 @@ bool Files::probe_write(std::string_view name, Step step) {
   return probe.replaces();
 }
 
-void Files::open_host_read_only(int number, const fs::path& path, Step step) {
+void Files::open_host_bytes(int number, const fs::path& path, Step step) {
   if (path.empty()) fail(Code::bad_file_name, step);
   if (number < 1 || number > kMaxFileNumber) fail(Code::bad_file_number, step);
   if (files_[number]) fail(Code::file_already_open, step);
@@ -394,7 +394,7 @@ void Files::discard(int number) noexcept {
     return;
   }
   try {
-    close(number);
+    close(number, Step::console_call);
   } catch (...) {
     // Nothing is left to report to; the file holds what reached it.
   }

@@ -1,4 +1,4 @@
-// The file layer: files opened under small file numbers in one of four
+// The file layer: files opened under small file numbers in one of three
 // modes, written as text, read by fields, lines or bytes from the start;
 // DOS paths on drive C: mapped onto a directory. Every failure throws runtime::Failure
 // with the failure code and the caller's step.
@@ -75,18 +75,18 @@ class Files {
   void open(int number, std::string_view name, Mode mode, Step step);
   // Byte access for reading only; a missing file reads as empty and is not
   // created (a missing directory still fails).
-  void open_read_only(int number, std::string_view name, Step step);
+  void open_bytes_or_empty(int number, std::string_view name, Step step);
   // Byte access for reading only to a file of the host outside the drive
   // (the fax server's transfer log), by its path: never created, a missing
   // file fails (code 53).
-  void open_host_read_only(int number, const std::filesystem::path& path, Step step);
+  void open_host_bytes(int number, const std::filesystem::path& path, Step step);
   // Fail now, as opening `name` to add to it would, when it could not be
   // written; changes nothing (a missing file is not created). True when the
   // file exists.
-  bool probe_write(std::string_view name, Step step);
+  bool exists_if_writable(std::string_view name, Step step);
   // Close; a number that is not open is ignored. Flushes buffered writes; a
   // whole file's new content is put under its name.
-  void close(int number, Step step = Step::console_call);
+  void close(int number, Step step);
   // Close every open file, ignoring failures (a failure, restart and program
   // end): other files keep exactly what was written, whole files being
   // replaced keep their old content; after a failed write the work files

@@ -92,7 +92,7 @@ TEST_F(FilesTest, ModesOpenOrCreateMissingFiles) {
     EXPECT_EQ(drive.exists("TELDROP/M.FIL"), c.created);
     files.close(3, kStep);
   }
-  files.open_read_only(4, "C:\\TELDROP\\NONE.LOG", kStep);
+  files.open_bytes_or_empty(4, "C:\\TELDROP\\NONE.LOG", kStep);
   EXPECT_FALSE(drive.exists("TELDROP/NONE.LOG"));
   EXPECT_EQ(files.length(4, kStep), 0);
   EXPECT_TRUE(files.at_end(4, kStep));
@@ -142,7 +142,7 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
   drive.write("TELDROP/IN.FIL", "a,b\r\n");
   files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep);
   files.open(2, "C:\\TELDROP\\OUT.FIL", Mode::output, kStep);
-  files.open_read_only(3, "C:\\TELDROP\\IN.FIL", kStep);
+  files.open_bytes_or_empty(3, "C:\\TELDROP\\IN.FIL", kStep);
   struct Case {
     const char* what;
     std::function<void()> op;
@@ -257,7 +257,8 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
   };
   const std::vector<Case> cases = {
       {FileOp::open, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep); }, 72},
-      {FileOp::open, EMFILE, [&] { files.open_read_only(1, "C:\\TELDROP\\IN.FIL", kStep); }, 67},
+      {FileOp::open, EMFILE, [&] { files.open_bytes_or_empty(1, "C:\\TELDROP\\IN.FIL", kStep); },
+       67},
       {FileOp::open, EROFS, [&] { files.open(1, "C:\\TELDROP\\NEW.FIL", Mode::output, kStep); },
        70},
       {FileOp::read, EIO, [&] { files.open(1, "C:\\TELDROP\\IN.FIL", Mode::input, kStep); }, 72},
@@ -340,7 +341,7 @@ TEST_F(FilesTest, BufferedWritesReachReadersOfTheSameFile) {
   files.write(1, "second", kStep);
   files.sync(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/SAME.FIL"), "first\r\nsecond");
-  files.open_read_only(3, "C:\\TELDROP\\SAME.FIL", kStep);
+  files.open_bytes_or_empty(3, "C:\\TELDROP\\SAME.FIL", kStep);
   EXPECT_EQ(files.read_bytes(3, 5, kStep), "first");
   EXPECT_EQ(files.read_bytes(3, 8, kStep), "\r\nsecond");
   files.write(1, "!", kStep);

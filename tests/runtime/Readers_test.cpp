@@ -137,7 +137,7 @@ TEST_F(ReadersTest, ByteAccess) {
   drive.write("QL2FAX/FAXSEND.LOG", std::string("01234\x1a"
                                                 "6789",
                                                 10));
-  files.open_read_only(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
+  files.open_bytes_or_empty(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
   EXPECT_EQ(files.length(1, kStep), 10);
   EXPECT_EQ(files.read_bytes(1, 3, kStep), "012");
   EXPECT_EQ(files.read_bytes(1, 4, kStep), std::string("34\x1a"
@@ -149,7 +149,7 @@ TEST_F(ReadersTest, ByteAccess) {
   EXPECT_EQ(files.read_bytes(1, 1, kStep), "");
   files.close(1, kStep);
 
-  files.open_read_only(2, "c:\\ql2fax\\faxsend.log", kStep);
+  files.open_bytes_or_empty(2, "c:\\ql2fax\\faxsend.log", kStep);
   EXPECT_EQ(files.read_bytes(2, 9, kStep).size(), 9u);
   EXPECT_EQ(files.read_bytes(2, 1, kStep), "9");
   EXPECT_TRUE(files.at_end(2, kStep));
@@ -162,7 +162,7 @@ TEST_F(ReadersTest, ByteByByteOverBlocks) {
   std::string data;
   for (int i = 0; i < 200000; ++i) data.push_back(static_cast<char>(i * 7 % 251));
   drive.write("QL2FAX/FAXSEND.LOG", data);
-  files.open_read_only(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
+  files.open_bytes_or_empty(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
   std::string got;
   for (std::int64_t pos = 0; pos < files.length(1, kStep); ++pos)
     got += files.read_bytes(1, 1, kStep);

@@ -139,7 +139,7 @@ TEST_F(SharedNameTest, WorkFilesAreMadeAfresh) {
   fs::create_hard_link(drive.path("TELDROP/WORKC.FIL"), drive.path("QL2FAX/OTHER.FIL"));
   drive.write("QL2FAX/FAXSEND.LOG", "private log");
   ASSERT_EQ(::chmod(drive.path("QL2FAX/FAXSEND.LOG").c_str(), 0600), 0);
-  files.open_read_only(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
+  files.open_bytes_or_empty(1, "C:\\QL2FAX\\FAXSEND.LOG", kStep);
   files.open(2, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   files.write(2, "new", kStep);
   files.close(2, kStep);
@@ -170,7 +170,8 @@ TEST_F(SharedNameTest, WorkFileIsReadBackOnlyAsMade) {
   fs::remove(drive.path("TELDROP/WORKC.FIL"));
   drive.write("TELDROP/WORKC.FIL", "a colleague's records");
   ASSERT_EQ(::chown(drive.path("TELDROP/WORKC.FIL").c_str(), kDaemon, kDaemonGroup), 0);
-  const Failure f = failure_of([&] { files.open_read_only(1, "C:\\TELDROP\\WORKC.FIL", kStep); });
+  const Failure f =
+      failure_of([&] { files.open_bytes_or_empty(1, "C:\\TELDROP\\WORKC.FIL", kStep); });
   EXPECT_EQ(f.code_number(), 75);
   EXPECT_NE(f.detail().find("was put there by user daemon (1) during the run"), std::string::npos)
       << f.detail();

@@ -188,7 +188,7 @@ TEST_F(WholeFileTest, InputsMustBeRegularFiles) {
     int code = 0;
     try {
       if (byte_mode)
-        files.open_read_only(1, name, kStep);
+        files.open_bytes_or_empty(1, name, kStep);
       else
         files.open(1, name, Mode::input, kStep);
     } catch (const Failure& f) {

@@ -1,5 +1,6 @@
 // The send log harvester: conversion, master file update, sort. MASTER.FIL
-// changes only in the sort's final rename, so a harvest is all or nothing.
+// changes only when the sort's new content is put in place as a whole, so a
+// harvest is all or nothing.
 // Only the conversion depends on the source of the send records: every
 // stage after it reads WORKY.FIL.
 #include "tools/harvest/Harvester.h"

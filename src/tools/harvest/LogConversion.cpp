@@ -98,7 +98,7 @@ void convert_transfer_line(std::string_view line, std::int64_t number,
 // WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
 // CR LF (a last line without a line end gets one).
 void blank_long_lines(runtime::Files& files) {
-  files.open_read_only(kInput, formats::kWorkCFile, Step::harvest_open_workc);
+  files.open_bytes_or_empty(kInput, formats::kWorkCFile, Step::harvest_open_workc);
   files.open(kOutput, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
   std::string out;        // finished lines, then the line being taken
   std::size_t line = 0;   // where the line being taken starts in `out`
@@ -210,7 +210,7 @@ void convert_log(Context& ctx) {
   runtime::Files& files = ctx.files;
   set_normal_colours(con);
   con.clear();
-  files.open_read_only(kInput, formats::kSendLogFile, Step::harvest_open_log);
+  files.open_bytes_or_empty(kInput, formats::kSendLogFile, Step::harvest_open_log);
   files.open(kOutput, formats::kWorkCFile, Mode::output, Step::harvest_create_workc);
   const std::int64_t length = files.length(kInput, Step::harvest_log_length);
   con.line_end();
@@ -253,7 +253,7 @@ void convert_transfer_log(Context& ctx, const std::filesystem::path& path) {
   set_normal_colours(con);
   con.clear();
   try {
-    files.open_host_read_only(kInput, path, Step::harvest_open_transfer_log);
+    files.open_host_bytes(kInput, path, Step::harvest_open_transfer_log);
   } catch (const runtime::Failure& failure) {
     // The error handler names the log.
     throw runtime::Failure(failure.code(), failure.step(), path.string());

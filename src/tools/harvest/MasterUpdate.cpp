@@ -52,7 +52,7 @@ UpdateResult update_master(Context& ctx) {
   // opened for appending; it is not changed here (a missing one stays
   // missing until the sort writes it). Adding to a missing master is
   // starting a new one.
-  if (!files.probe_write(formats::kMasterFile, Step::update_open_master)) {
+  if (!files.exists_if_writable(formats::kMasterFile, Step::update_open_master)) {
     result.choice = MasterChoice::start_new;
   }
 

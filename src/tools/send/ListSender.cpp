@@ -186,7 +186,7 @@ Result send_list(runtime::Files& files, int number, const Request& request, cons
     }
     // The document must be a file this user can read, as sendfax will.
     try {
-      files.open_host_read_only(number, path, Step::send_open_document);
+      files.open_host_bytes(number, path, Step::send_open_document);
     } catch (const runtime::Failure& failure) {
       throw runtime::Failure(failure.code(), failure.step(), path.string());
     }
