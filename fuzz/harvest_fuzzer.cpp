@@ -121,14 +121,14 @@ Expected reference_harvest(const std::string& log, const std::optional<std::stri
     check(failure.code() == runtime::Code::input_past_end);
     ex.format_error = true;
   }
-  files.close(1);
+  files.close(1, runtime::Step::console_call);
   fs::remove(drive().path("TELDROP/REF.FIL"));
   if (add_to_old && old_master) {
     drive().write("TELDROP/REF.FIL", *old_master);
     files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
     while (!files.at_end(1, Step::console_call))
       ex.lines.push_back(files.read_line(1, Step::console_call));
-    files.close(1);
+    files.close(1, runtime::Step::console_call);
     fs::remove(drive().path("TELDROP/REF.FIL"));
   }
   std::sort(ex.lines.begin(), ex.lines.end());

@@ -82,7 +82,7 @@ Expected reference(const std::string& master) {
     pending = line;
   }
   if (!last_key || *last_key != key_of(pending)) kept += pending + "\r\n";
-  files.close(1);
+  files.close(1, runtime::Step::console_call);
 
   drive().write("TELDROP/REF.FIL", kept);
   files.open(1, "C:\\TELDROP\\REF.FIL", runtime::Mode::input, Step::console_call);
@@ -106,7 +106,7 @@ Expected reference(const std::string& master) {
     check(failure.code() == runtime::Code::input_past_end);
     ex.outcome = Outcome::short_record;
   }
-  files.close(1);
+  files.close(1, runtime::Step::console_call);
   fs::remove(drive().path("TELDROP/REF.FIL"));
   return ex;
 }

@@ -77,7 +77,7 @@ Expected reference(const std::string& master) {
     }
     if (files.at_end(1, Step::console_call)) break;
   }
-  files.close(1);
+  files.close(1, runtime::Step::console_call);
   fs::remove(drive().path("TELDROP/REF.FIL"));
   return ex;
 }

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(screen.cursor_row() >= 1 && screen.cursor_row() <= console::kRows);
     check(screen.cursor_col() >= 1 && screen.cursor_col() <= console::kCols);
-    check(screen.border() >= 0 && screen.border() <= 15);
+    check(console::number(screen.border()) >= 0 && console::number(screen.border()) <= 15);
     if (screen.wrap_pending()) {
       check(screen.cursor_row() == console::kPrintRows && screen.cursor_col() == console::kCols);
     }

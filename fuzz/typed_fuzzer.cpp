@@ -98,7 +98,7 @@ Expected reference(const std::string& typed) {
     ex.outcome = Outcome::unreadable;
     ex.message = "Error in format of TYPED.LST see: " + number + "  " + name;
   }
-  files.close(1);
+  files.close(1, runtime::Step::console_call);
   fs::remove(drive().path("TELDROP/REF.FIL"));
   return ex;
 }
