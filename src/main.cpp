@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const shell::Args args =
       shell::parse_args({argv + 1, argv + argc}, std::filesystem::current_path());
-  if (!args.error.empty() || args.help || args.version || !args.command.empty()) {
+  if (!args.error.empty() || args.help || args.version || args.command != shell::Command::none) {
     runtime::OutputStream out(STDOUT_FILENO);
     runtime::OutputStream err(STDERR_FILENO);
     int status = run_without_terminal(args, out, err);

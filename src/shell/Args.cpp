@@ -11,18 +11,34 @@ namespace shell {
 
 namespace {
 
-constexpr const char* kCommands[] = {"dial",          "harvest", "convert-master",
-                                     "convert-typed", "report",  "send"};
+struct CommandWord {
+  Command command;
+  std::string_view word;
+};
+
+constexpr CommandWord kCommandWords[] = {
+    {Command::dial, "dial"},
+    {Command::harvest, "harvest"},
+    {Command::convert_master, "convert-master"},
+    {Command::convert_typed, "convert-typed"},
+    {Command::report, "report"},
+    {Command::send, "send"},
+};
 constexpr std::string_view kFromHylafax = "--from-hylafax";
 
 // The operands of dial, by position.
 constexpr const char* kDialOperands[] = {"PREFIX", "FIRST", "LAST", "STEP"};
 
-bool is_command(const std::string& word) {
-  for (const char* c : kCommands) {
-    if (word == c) return true;
+// The command `word` names; none when it names no command.
+Command command_named(std::string_view word) {
+  for (const CommandWord& c : kCommandWords) {
+    if (word == c.word) return c.command;
   }
-  return false;
+  return Command::none;
+}
+
+bool is_command(const std::string& word) {
+  return command_named(word) != Command::none;
 }
 
 // An operand typed as an answer must not hold what line input would take as
@@ -82,27 +98,29 @@ class Parser {
       } else if (option_value(a, "--wait", value)) {
         wait(value);
         if (command_option.empty()) command_option = "--wait";
-      } else if ((args_.command.empty() || args_.command == "harvest") && is_from_hylafax(a)) {
+      } else if ((args_.command == Command::none || args_.command == Command::harvest) &&
+                 is_from_hylafax(a)) {
         from_hylafax(a);
-      } else if (args_.command == "send" && a == "--dry-run") {
+      } else if (args_.command == Command::send && a == "--dry-run") {
         args_.dry_run = true;
-      } else if (args_.command == "send" && option_value(a, "--host", value)) {
+      } else if (args_.command == Command::send && option_value(a, "--host", value)) {
         args_.host = value;
         if (value.empty() && args_.error.empty()) args_.error = "option '--host' needs a host";
-      } else if (args_.command == "harvest" && a == "--append") {
+      } else if (args_.command == Command::harvest && a == "--append") {
         append = true;
-      } else if (args_.command == "harvest" && a == "--new") {
+      } else if (args_.command == Command::harvest && a == "--new") {
         args_.start_new = true;
-      } else if (args_.command == "dial") {
+      } else if (args_.command == Command::dial) {
         word(a);  // a dial answer may start with a dash
-      } else if (!args_.command.empty()) {
-        args_.error = "unrecognized option " + in_quotes(a) + " for '" + args_.command + "'";
+      } else if (args_.command != Command::none) {
+        args_.error = "unrecognized option " + in_quotes(a) + " for '" +
+                      std::string(command_word(args_.command)) + "'";
       } else {
         args_.error = "unrecognized argument " + in_quotes(a);
       }
     }
     if (!args_.error.empty() || args_.help || args_.version) return;
-    if (args_.command.empty()) {
+    if (args_.command == Command::none) {
       if (!command_option.empty()) args_.error = "option '" + command_option + "' needs a command";
       return;
     }
@@ -172,10 +190,10 @@ class Parser {
 
   // A word that is not an option: the command word, or an operand after it.
   void word(const std::string& a) {
-    if (!args_.command.empty()) {
+    if (args_.command != Command::none) {
       args_.operands.push_back(a);
     } else if (is_command(a)) {
-      args_.command = a;
+      args_.command = command_named(a);
     } else {
       args_.error = "unrecognized argument " + in_quotes(a);
     }
@@ -183,26 +201,27 @@ class Parser {
 
   void check_command(bool append) {
     std::vector<std::string>& operands = args_.operands;
-    const std::string& command = args_.command;
-    if (command == "harvest" && append && args_.start_new) {
+    const Command command = args_.command;
+    const std::string word(command_word(command));
+    if (command == Command::harvest && append && args_.start_new) {
       args_.error = "options '--append' and '--new' conflict: give one";
-    } else if (command == "harvest" && !append && !args_.start_new) {
+    } else if (command == Command::harvest && !append && !args_.start_new) {
       args_.error = "'harvest' needs one of --append and --new";
-    } else if (command == "dial" && (operands.size() < 3 || operands.size() > 4)) {
+    } else if (command == Command::dial && (operands.size() < 3 || operands.size() > 4)) {
       args_.error = "'dial' needs PREFIX FIRST LAST [STEP]";
-    } else if (args_.from_hylafax && command != "harvest") {
+    } else if (args_.from_hylafax && command != Command::harvest) {
       args_.error = "option '--from-hylafax' is for the menu and 'harvest'";
-    } else if (command == "send" && operands.empty()) {
+    } else if (command == Command::send && operands.empty()) {
       args_.error = "'send' needs at least one DOCUMENT";
-    } else if (command != "dial" && command != "send" && !operands.empty()) {
-      args_.error = "'" + command + "' takes no operand " + in_quotes(operands.front());
+    } else if (command != Command::dial && command != Command::send && !operands.empty()) {
+      args_.error = "'" + word + "' takes no operand " + in_quotes(operands.front());
     }
     for (const std::string& operand : operands) {
-      if (args_.error.empty() && command == "dial" && !typable(operand)) {
+      if (args_.error.empty() && command == Command::dial && !typable(operand)) {
         args_.error = "the answer " + in_quotes(operand) + " holds a control character";
       }
     }
-    if (!args_.error.empty() || command != "dial") return;
+    if (!args_.error.empty() || command != Command::dial) return;
     // FIRST, LAST and STEP are whole numbers as typed here; the menu's
     // dialogue reads a typed line its own way, and then checks the range.
     for (std::size_t k = 1; k < operands.size() && k < std::size(kDialOperands); ++k) {
@@ -222,6 +241,13 @@ class Parser {
 };
 
 }  // namespace
+
+std::string_view command_word(Command command) {
+  for (const CommandWord& c : kCommandWords) {
+    if (c.command == command) return c.word;
+  }
+  return {};
+}
 
 Args parse_args(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
   Args args;

@@ -8,11 +8,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/harvest/Harvester.h"
 
 namespace shell {
+
+// The commands, each running one tool without the screen.
+enum class Command { none, dial, harvest, convert_master, convert_typed, report, send };
+
+// The word that names `command` on the command line ("convert-master");
+// empty for none.
+std::string_view command_word(Command command);
 
 struct Args {
   std::filesystem::path drive;  // the directory drive C: stands for
@@ -26,9 +34,8 @@ struct Args {
   bool from_hylafax = false;
   std::filesystem::path transfer_log;
 
-  // A command: dial, harvest, convert-master, convert-typed, report or send;
-  // empty for the menu.
-  std::string command;
+  // The command; none for the menu.
+  Command command = Command::none;
   std::vector<std::string> operands;  // dial: PREFIX FIRST LAST [STEP]; send: DOCUMENT...
   bool start_new = false;             // harvest --new (otherwise --append)
   bool quiet = false;                 // nothing on stdout on success

@@ -62,21 +62,30 @@ struct DriveBusy {
 // generator's, already checked).
 void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools::Context& ctx,
                  console::HeadlessTerminal& keys) {
-  if (args.command == "dial") {
-    keys.type("Y");
-    tools::dialgen::generate(ctx, answers);
-  } else if (args.command == "harvest") {
-    keys.type(args.start_new ? "YY" : "NY");
-    tools::harvest::run(ctx, harvest_source(args));
-  } else if (args.command == "convert-master") {
-    keys.type("Y");
-    tools::convert::run_master(ctx);
-  } else if (args.command == "convert-typed") {
-    keys.type("YY");
-    tools::convert::run_typed(ctx);
-  } else if (args.command == "report") {
-    keys.type("Y");
-    tools::report::run(ctx);
+  switch (args.command) {
+    case Command::dial:
+      keys.type("Y");
+      tools::dialgen::generate(ctx, answers);
+      break;
+    case Command::harvest:
+      keys.type(args.start_new ? "YY" : "NY");
+      tools::harvest::run(ctx, harvest_source(args));
+      break;
+    case Command::convert_master:
+      keys.type("Y");
+      tools::convert::run_master(ctx);
+      break;
+    case Command::convert_typed:
+      keys.type("YY");
+      tools::convert::run_typed(ctx);
+      break;
+    case Command::report:
+      keys.type("Y");
+      tools::report::run(ctx);
+      break;
+    case Command::send:  // no tool on the screen: see send_command
+    case Command::none:
+      break;
   }
 }
 
@@ -147,7 +156,7 @@ std::vector<std::string> closing_texts(const std::vector<std::string>& rows) {
 int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
                 std::ostream& err) {
   tools::dialgen::Answers answers;
-  if (args.command == "dial") {
+  if (args.command == Command::dial) {
     // The dialogue's own checks, in its order, before anything is touched.
     const std::string_view refused = tools::dialgen::check_answers(
         args.operands[0], args.operands[1], args.operands[2], args.operands[3], answers);
@@ -161,7 +170,7 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files(runtime::DriveMap(args.drive), formats::drive_safeguards());
   tools::Context ctx{con, files};
-  files.set_activity(args.command + " command");
+  files.set_activity(std::string(command_word(args.command)) + " command");
   bool told_busy = false;
   std::optional<std::chrono::steady_clock::time_point> wait_started;
   files.set_lock_waiter(
@@ -191,7 +200,7 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
   std::vector<std::string> message;
   try {
     try {
-      if (args.command == "send")
+      if (args.command == Command::send)
         status = send_command(args, files, out, message);
       else
         run_tool_of(args, answers, ctx, terminal);
@@ -202,7 +211,7 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     status = runtime::exit_status::kFailure;
     message = failure_lines(failure);
     // The send command fails this way only before it submits anything.
-    if (args.command == "send") message.emplace_back("nothing was submitted");
+    if (args.command == Command::send) message.emplace_back("nothing was submitted");
   } catch (const runtime::ProgramEnd& end) {
     status = end.status;
     if (!end.message.empty()) message.push_back(end.message);

@@ -47,7 +47,7 @@ TEST(Args, FromHylafax) {
     const shell::Args args = shell::parse_args(c.argv, kCwd);
     const std::string what = testing::PrintToString(c.argv);
     EXPECT_EQ(args.error, "") << what;
-    EXPECT_EQ(args.command, c.command) << what;
+    EXPECT_EQ(shell::command_word(args.command), c.command) << what;
     const LogSource source = shell::harvest_source(args);
     EXPECT_EQ(source.kind, c.kind) << what;
     EXPECT_EQ(source.path.string(), c.path) << what;
@@ -60,7 +60,7 @@ TEST(Args, Send) {
   const shell::Args args = shell::parse_args(
       {"send", "--host", "fax:4559", "--dry-run", "a.pdf", "--quiet", "--", "-n", "--host"}, kCwd);
   EXPECT_EQ(args.error, "");
-  EXPECT_EQ(args.command, "send");
+  EXPECT_EQ(args.command, shell::Command::send);
   EXPECT_EQ(args.host, "fax:4559");
   EXPECT_TRUE(args.dry_run);
   EXPECT_TRUE(args.quiet);
