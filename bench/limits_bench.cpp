@@ -19,8 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
+#include "shell/Session.h"
 #include "sample/SampleData.h"
 #include "support/Harness.h"
 #include "tools/convert/MasterListConverter.h"
@@ -73,11 +74,11 @@ int prepare(std::string_view tool, const fs::path& drive) {
 
 // Child: run one tool headless on the drive, with the keys it needs.
 int run_tool(std::string_view tool, const fs::path& drive) {
-  console::HeadlessTerminal terminal;
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  runtime::Files files{runtime::DriveMap(drive), formats::drive_safeguards()};
-  tools::Context ctx{con, files};
-  con.set_clocks({.wall = testkit::fixed_time});
+  testkit::HeadlessTerminal terminal;
+  shell::Session session(
+      terminal, drive,
+      {.console = {.sound_tones_in_real_time = false}, .clocks = {.wall = testkit::fixed_time}});
+  tools::Context& ctx = session.ctx;
   try {
     if (tool == "dialgen") {
       terminal.type("276-476-\r00000\r99999\r1\rY");
@@ -102,7 +103,7 @@ int run_tool(std::string_view tool, const fs::path& drive) {
                  f.step_number());
     return 1;
   }
-  files.close_all();
+  session.files.close_all();
   return 0;
 }
 

@@ -8,12 +8,9 @@
 #include <filesystem>
 
 #include "console/Console.h"
-#include "console/HeadlessTerminal.h"
-#include "formats/Paths.h"
-#include "runtime/Files.h"
-#include "shell/Program.h"
+#include "shell/Session.h"
 #include "support/Harness.h"
-#include "tools/Context.h"
+#include "support/HeadlessTerminal.h"
 
 namespace fuzzkit {
 
@@ -39,27 +36,27 @@ inline void empty_drive() {
   }
 }
 
-// The whole program on the run's drive, headless, with the fixed clock.
-struct Session {
-  Session() { con.set_clocks({.wall = testkit::fixed_time}); }
-
+// The whole program on the run's drive: a session on a headless terminal,
+// with the fixed clock.
+struct Program {
   // Run the program on `keys`: its exit status, or -1 when it is left
   // waiting for a key. Files are closed afterwards either way.
-  int run_program(std::string_view keys) {
+  int run(std::string_view keys) {
     terminal.type(keys);
-    int status = -1;
     try {
-      status = shell::run_program(ctx);
-    } catch (const console::ScriptExhausted&) {
+      return session.run_menu();
+    } catch (const testkit::ScriptExhausted&) {
+      session.files.close_all();
+      return -1;
     }
-    files.close_all();
-    return status;
   }
 
-  console::HeadlessTerminal terminal;
-  console::Console con{terminal, console::Console::Options{.sound_tones_in_real_time = false}};
-  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
-  tools::Context ctx{con, files};
+  testkit::HeadlessTerminal terminal;
+  shell::Session session{
+      terminal,
+      drive().root(),
+      {.console = {.sound_tones_in_real_time = false}, .clocks = {.wall = testkit::fixed_time}}};
+  console::Console& con = session.con;
 };
 
 }  // namespace fuzzkit

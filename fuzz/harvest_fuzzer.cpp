@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "FuzzDrive.h"
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (log_there) drive().write(kLog, log);
   const Expected ex = reference_harvest(log_there ? log : std::string(), old_master, add_to_old);
 
-  console::HeadlessTerminal terminal;
+  testkit::HeadlessTerminal terminal;
   console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
   runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
   tools::Context ctx{con, files};

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "shell/Program.h"
@@ -120,29 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drive().write(kMaster, master);
   drive().write(kList, kOldList);
 
-  fuzzkit::Session session;
-  check(session.run_program("3") == -1);  // at the closing prompt or at the restart prompt
+  fuzzkit::Program program;
+  check(program.run("3") == -1);  // at the closing prompt or at the restart prompt
 
   check(drive().read(kMaster) == master);
   switch (ex.outcome) {
     case Outcome::complete:
       check(drive().read(kList) == ex.list);
       check(!drive().exists("TELDROP/WORKZ.FIL"));
-      check(session.con.screen()
-                .row_text(session.con.cursor_row() - 1)
+      check(program.con.screen()
+                .row_text(program.con.cursor_row() - 1)
                 .rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::empty_master:
       check(drive().read(kList) == kOldList);
-      check(session.con.screen().row_text(2).rfind("Error in format of MASTER.FIL ", 0) == 0);
+      check(program.con.screen().row_text(2).rfind("Error in format of MASTER.FIL ", 0) == 0);
       break;
     case Outcome::short_record:
       check(drive().read(kList) == kOldList);
-      check(session.con.screen().row_text(2).rfind("Unexpected file format error!  609 ", 0) == 0);
+      check(program.con.screen().row_text(2).rfind("Unexpected file format error!  609 ", 0) == 0);
       break;
   }
   if (ex.outcome != Outcome::complete) {
-    check(session.con.screen().row_text(4).rfind("Press 'Y' to Continue ", 0) == 0);
+    check(program.con.screen().row_text(4).rfind("Press 'Y' to Continue ", 0) == 0);
   }
   return 0;
 }

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
@@ -90,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected ex = reference(master);
   drive().write(kMaster, master);
 
-  fuzzkit::Session session;
-  check(session.run_program("5") == -1);
+  fuzzkit::Program program;
+  check(program.run("5") == -1);
 
   check(drive().read(kMaster) == master);
   check(drive().read(kReport) == ex.report);
   const int done_row = ex.end_of_data ? 2 : 4;
-  check(session.con.screen().row_text(done_row).rfind("......Report Done!......", 0) == 0);
-  check(session.con.screen().row_text(done_row + 2).rfind("Press 'Y' to Continue.", 0) == 0);
+  check(program.con.screen().row_text(done_row).rfind("......Report Done!......", 0) == 0);
+  check(program.con.screen().row_text(done_row + 2).rfind("Press 'Y' to Continue.", 0) == 0);
   return 0;
 }

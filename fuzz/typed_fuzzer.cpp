@@ -20,7 +20,7 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Failure.h"
 #include "runtime/Files.h"
@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected ex = reference(typed);
   drive().write(kTyped, typed);
 
-  fuzzkit::Session session;
+  fuzzkit::Program program;
   // -1: waiting at the closing prompt or at the restart prompt.
-  const int status = session.run_program("4Y");
+  const int status = program.run("4Y");
 
   check(drive().read(kTyped) == typed);
   if (ex.outcome == Outcome::complete) {
@@ -139,17 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (ex.outcome) {
     case Outcome::complete:
       check(status == -1);
-      check(session.con.screen()
-                .row_text(session.con.cursor_row() - 1)
+      check(program.con.screen()
+                .row_text(program.con.cursor_row() - 1)
                 .rfind("Press 'Y' to Continue.", 0) == 0);
       break;
     case Outcome::format_stop:
       check(status == runtime::exit_status::kFormatStop);
-      check(shows(session.con.screen(), 12, ex.message));
+      check(shows(program.con.screen(), 12, ex.message));
       break;
     case Outcome::unreadable:
       check(status == -1);
-      check(shows(session.con.screen(), 2, ex.message));
+      check(shows(program.con.screen(), 2, ex.message));
       break;
   }
   return 0;

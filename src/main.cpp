@@ -4,11 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "formats/Paths.h"
 #include "runtime/StandardStreams.h"
 #include "shell/Args.h"
 #include "shell/Commands.h"
-#include "shell/Program.h"
+#include "shell/Session.h"
 #include "terminal/NcursesTerminal.h"
 #include "terminal/Signals.h"
 
@@ -56,11 +55,8 @@ int main(int argc, char** argv) {
       status = runtime::exit_status::kFailure;
     return status;
   }
-  return terminal::run_in_terminal([&](console::Console& con) {
-    runtime::Files files{runtime::DriveMap(args.drive), formats::drive_safeguards()};
-    tools::Context ctx{con, files};
-    int status = shell::run_program(ctx, shell::harvest_source(args));
-    files.close_all();
-    return status;
+  return terminal::run_in_terminal([&](console::Terminal& terminal) {
+    shell::Session session(terminal, args.drive);
+    return session.run_menu(shell::harvest_source(args));
   });
 }

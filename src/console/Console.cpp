@@ -167,7 +167,7 @@ void Console::present() {
 
 void Console::check_end_signal() {
   if (const int sig = terminal_.take_end_signal(); sig != 0) {
-    throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
+    throw runtime::ended_by_signal(sig);
   }
 }
 
@@ -177,7 +177,7 @@ void Console::before_print() {
   if (!break_requested_) return;
   break_requested_ = false;
   drop_waiting_keys();
-  throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};  // as SIGINT: 130
+  throw runtime::ended_by_break();
 }
 
 void Console::after_output() {

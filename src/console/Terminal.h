@@ -1,6 +1,7 @@
 // What the console needs of a terminal: draw the model, read a key, beep.
-// Two implementations: terminal/NcursesTerminal (real terminals) and
-// HeadlessTerminal (tests and benchmarks).
+// Its implementations: terminal/NcursesTerminal (real terminals) and
+// tests/support/HeadlessTerminal (tests, benchmarks and fuzzers); a command
+// has its own that shows nothing (shell/Commands.cpp).
 #pragma once
 
 #include <optional>

@@ -58,12 +58,11 @@ class Failure : public std::exception {
   std::string detail_;
 };
 
-// Thrown to end the program (exit screen, a tool that ends it, the break
-// request, the error handler). Unwinding closes files; main() restores the
-// terminal and exits with `status`.
+// Thrown to end the program from wherever it is (a signal, the break
+// request, the error handler's end). The session that runs the program
+// catches it, closes every file and ends with `status`.
 struct ProgramEnd {
   int status = 0;
-  std::string message{};  // what the screen said last, for a front end without one
 };
 
 // Exit statuses of the program.
@@ -74,7 +73,16 @@ inline constexpr int kUsage = 2;       // bad command line
 inline constexpr int kFormatStop = 3;  // typed list converter refused a number
 inline constexpr int kDriveBusy =
     75;  // a command found the drive busy with --no-wait (EX_TEMPFAIL)
-inline constexpr int kSignalBase = 128;  // 128 + signal number (Ctrl-C break request: 130)
+inline constexpr int kSignalBase = 128;  // 128 + signal number
+inline constexpr int kBreak = kSignalBase + 2;  // the break request (Ctrl-C), as SIGINT: 130
 }  // namespace exit_status
+
+// The end of the program by signal `sig`, and by the break request.
+inline ProgramEnd ended_by_signal(int sig) {
+  return ProgramEnd{exit_status::kSignalBase + sig};
+}
+inline ProgramEnd ended_by_break() {
+  return ProgramEnd{exit_status::kBreak};
+}
 
 }  // namespace runtime

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
-#include "console/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Text.h"
 #include "shell/DriveWait.h"
 #include "shell/ErrorHandler.h"
-#include "shell/Program.h"
+#include "shell/Session.h"
 #include "tools/convert/MasterListConverter.h"
 #include "tools/convert/TypedListConverter.h"
 #include "tools/dialgen/Dialogue.h"
@@ -25,27 +25,17 @@ namespace {
 
 using runtime::Failure;
 
-// Rows that are not closing texts: per-record lines, progress, stage
-// headings, questions and prompts (matched from their start, after blanks).
-constexpr std::string_view kNotClosing[] = {
-    "......Looking at",
-    "............Found One",
-    "Setting-up for log stripping.",
-    "........ WORKING",
-    "Writing..........",
-    ".......... Converting File",
-    "....Sorting...........Please Standby!",
-    "Press 'Y' to Continue",
-    "Do you want to start a NEW file",
-    "Typed phone list file TYPED.LST must be",
-    "If file is there, then press 'Y'",
-};
-
-// The terminal of a command: scripted keys, nothing shown; signals come
-// from the process's handlers.
-class CommandTerminal : public console::HeadlessTerminal {
+// The terminal of a command: nothing is shown and no key is ever read (the
+// tools' questions are answered by the command line); signals come from the
+// process's handlers.
+class UnseenTerminal : public console::Terminal {
  public:
-  explicit CommandTerminal(const SignalHooks& signals) : signals_(signals) {}
+  explicit UnseenTerminal(const SignalHooks& signals) : signals_(signals) {}
+  void draw(const console::Screen&) override {}
+  std::optional<console::Key> read_key(int) override {
+    throw std::logic_error("a command waited for a key");
+  }
+  void beep() override {}
   bool take_break_request() override { return signals_.take_break(); }
   int take_end_signal() override { return signals_.take_end_signal(); }
 
@@ -58,57 +48,75 @@ struct DriveBusy {
   std::string held;
 };
 
-// The tool of a command, with its scripted answers (`answers`: the dial
+// What a command did: its status, its lines for standard output (the
+// tool's closing texts) and standard error, and the file it wrote.
+struct Report {
+  int status = runtime::exit_status::kNormal;
+  std::vector<std::string> out{};
+  std::vector<std::string> err{};
+  tools::Written written{};
+};
+
+// The tool of a command with the command line's answers (`answers`: the dial
 // generator's, already checked).
-void run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools::Context& ctx,
-                 console::HeadlessTerminal& keys) {
+Report run_tool_of(const Args& args, const tools::dialgen::Answers& answers, tools::Context& ctx) {
   switch (args.command) {
-    case Command::dial:
-      keys.type("Y");
-      tools::dialgen::generate(ctx, answers);
-      break;
-    case Command::harvest:
-      keys.type(args.start_new ? "YY" : "NY");
-      tools::harvest::run(ctx, harvest_source(args));
-      break;
-    case Command::convert_master:
-      keys.type("Y");
-      tools::convert::run_master(ctx);
-      break;
-    case Command::convert_typed:
-      keys.type("YY");
-      tools::convert::run_typed(ctx);
-      break;
-    case Command::report:
-      keys.type("Y");
-      tools::report::run(ctx);
-      break;
+    case Command::dial: {
+      const tools::dialgen::Result result = tools::dialgen::generate(ctx, answers);
+      return {.out = tools::dialgen::closing_texts(result), .written = result.written};
+    }
+    case Command::harvest: {
+      const tools::harvest::Result result = tools::harvest::run(ctx, harvest_source(args));
+      return {.out = tools::harvest::closing_texts(result), .written = result.written};
+    }
+    case Command::convert_master: {
+      const tools::Written written = tools::convert::run_master(ctx);
+      return {.out = tools::convert::master_closing_texts(), .written = written};
+    }
+    case Command::convert_typed: {
+      const tools::convert::TypedResult result = tools::convert::run_typed(ctx);
+      if (result.end == tools::convert::TypedResult::End::format_stop) {
+        return {.status = runtime::exit_status::kFormatStop,
+                .err = {tools::convert::format_stop_text(result.refused_number)}};
+      }
+      return {.out = tools::convert::typed_closing_texts(), .written = result.written};
+    }
+    case Command::report: {
+      const tools::report::Result result = tools::report::run(ctx);
+      return {.out = tools::report::closing_texts(result), .written = result.written};
+    }
     case Command::send:  // no tool on the screen: see send_command
     case Command::none:
       break;
   }
+  return {};
 }
 
 // The send command: no screen; its lines go straight to the streams.
-int send_command(const Args& args, runtime::Files& files, std::ostream& out,
-                 std::vector<std::string>& message) {
+Report send_command(const Args& args, runtime::Files& files) {
   std::error_code ec;
   const tools::send::Request request{args.operands, std::filesystem::current_path(ec), args.host,
                                      args.dry_run};
   const tools::send::Result result =
       tools::send::send_list(files, 1, request, runtime::run_process);
-  const bool quiet = args.quiet && result.refusal.empty() && result.failure.empty();
+  const bool failed = !result.refusal.empty() || !result.failure.empty();
+  // --quiet keeps the dry run's command lines, and every job when some failed.
+  const bool quiet = args.quiet && !failed;
+  Report report;
   if (args.dry_run && result.refusal.empty()) {
-    for (const auto& argv : result.commands) out << tools::send::command_text(argv) << "\n";
+    for (const auto& argv : result.commands) report.out.push_back(tools::send::command_text(argv));
   }
-  for (std::size_t i = 0; i < result.submitted && !quiet; ++i)
-    out << tools::send::job_line(result.jobs[i]) << "\n";
-  if (!result.refusal.empty() || !result.failure.empty()) {
-    message = tools::send::failure_lines(result);
-    return runtime::exit_status::kFailure;
+  if (!quiet) {
+    for (std::size_t i = 0; i < result.submitted; ++i)
+      report.out.push_back(tools::send::job_line(result.jobs[i]));
   }
-  if (!args.dry_run && !quiet) out << tools::send::closing_line(result) << "\n";
-  return runtime::exit_status::kNormal;
+  if (failed) {
+    report.status = runtime::exit_status::kFailure;
+    report.err = tools::send::failure_lines(result);
+  } else if (!args.dry_run && !quiet) {
+    report.out.push_back(tools::send::closing_line(result));
+  }
+  return report;
 }
 
 // A count and its noun, singular for one.
@@ -131,27 +139,67 @@ std::string written_text(const tools::Written& written, const std::filesystem::p
   return text + ".";
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
+// A command's waiter for a busy drive: says once on `err` who holds it,
+// gives up after --wait's seconds, and ends on Ctrl-C or an end signal.
+runtime::LockWaiter command_waiter(const Args& args, const SignalHooks& signals,
+                                   std::ostream& err) {
+  struct State {
+    bool told = false;
+    std::optional<std::chrono::steady_clock::time_point> started;
+  };
+  return [&args, &signals, &err, state = State{}](const std::filesystem::path& folder,
+                                                  bool waiting,
+                                                  const runtime::LockHolder& holder) mutable {
+    if (!waiting) {
+      state.started.reset();
+      return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!state.started) state.started = now;
+    if (args.wait_seconds && now - *state.started >= std::chrono::seconds(*args.wait_seconds))
+      throw DriveBusy{drive_held_text(folder, holder)};
+    if (!state.told) {
+      err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
+      err.flush();
+      state.told = true;
+    }
+    if (signals.take_break()) throw runtime::ended_by_break();
+    if (const int sig = signals.take_end_signal(); sig != 0) throw runtime::ended_by_signal(sig);
+  };
+}
+
+// Run the command's tool in `session`, turning how it ended into a report.
+Report run_in(Session& session, const Args& args, const tools::dialgen::Answers& answers) {
+  Report report;
+  report.status = session.run([&] {
+    try {
+      try {
+        report = args.command == Command::send ? send_command(args, session.files)
+                                               : run_tool_of(args, answers, session.ctx);
+      } catch (const std::bad_alloc&) {
+        throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
+      }
+    } catch (const Failure& failure) {
+      report.status = runtime::exit_status::kFailure;
+      report.err = failure_lines(failure);
+      // The send command fails this way only before it submits anything.
+      if (args.command == Command::send) report.err.emplace_back("nothing was submitted");
+    } catch (const DriveBusy& busy) {
+      report.status = runtime::exit_status::kDriveBusy;
+      report.err.push_back(busy.held + (*args.wait_seconds == 0
+                                            ? std::string("; try again later")
+                                            : "; gave up after " + counted(*args.wait_seconds,
+                                                                           "second", "seconds")));
+    } catch (const std::exception& e) {
+      report.status = runtime::exit_status::kFailure;
+      report.err.push_back(std::string("internal error: ") + e.what());
+    }
+    return report.status;
+  });
+  return report;
 }
 
 }  // namespace
-
-std::vector<std::string> closing_texts(const std::vector<std::string>& rows) {
-  std::vector<std::string> texts;
-  for (const std::string& row : rows) {
-    const std::string text = trimmed(row);
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    bool closing = true;
-    for (const std::string_view not_closing : kNotClosing) {
-      if (text.compare(first, not_closing.size(), not_closing) == 0) closing = false;
-    }
-    if (closing) texts.push_back(text);
-  }
-  return texts;
-}
 
 int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
                 std::ostream& err) {
@@ -166,79 +214,27 @@ int run_command(const Args& args, const SignalHooks& signals, std::ostream& out,
     }
   }
 
-  CommandTerminal terminal(signals);
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  runtime::Files files(runtime::DriveMap(args.drive), formats::drive_safeguards());
-  tools::Context ctx{con, files};
-  files.set_activity(std::string(command_word(args.command)) + " command");
-  bool told_busy = false;
-  std::optional<std::chrono::steady_clock::time_point> wait_started;
-  files.set_lock_waiter(
-      [&](const std::filesystem::path& folder, bool waiting, const runtime::LockHolder& holder) {
-        if (!waiting) {
-          wait_started.reset();
-          return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (!wait_started) wait_started = now;
-        if (args.wait_seconds && now - *wait_started >= std::chrono::seconds(*args.wait_seconds))
-          throw DriveBusy{drive_held_text(folder, holder)};
-        if (!told_busy) {
-          err << "teldrop: " << drive_held_text(folder, holder) << "; waiting\n";
-          err.flush();
-          told_busy = true;
-        }
-        if (signals.take_break()) throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + 2};
-        if (const int sig = signals.take_end_signal(); sig != 0)
-          throw runtime::ProgramEnd{runtime::exit_status::kSignalBase + sig};
-      });
-  con.set_key_wait_hook([&files](bool waiting) {
-    if (waiting) files.release_if_idle();
-  });
-
-  int status = runtime::exit_status::kNormal;
-  std::vector<std::string> message;
-  try {
-    try {
-      if (args.command == Command::send)
-        status = send_command(args, files, out, message);
-      else
-        run_tool_of(args, answers, ctx, terminal);
-    } catch (const std::bad_alloc&) {
-      throw Failure(runtime::Code::out_of_memory, runtime::Step::allocation);
-    }
-  } catch (const Failure& failure) {
-    status = runtime::exit_status::kFailure;
-    message = failure_lines(failure);
-    // The send command fails this way only before it submits anything.
-    if (args.command == Command::send) message.emplace_back("nothing was submitted");
-  } catch (const runtime::ProgramEnd& end) {
-    status = end.status;
-    if (!end.message.empty()) message.push_back(end.message);
-  } catch (const DriveBusy& busy) {
-    status = runtime::exit_status::kDriveBusy;
-    message.push_back(
-        busy.held + (*args.wait_seconds == 0
-                         ? std::string("; try again later")
-                         : "; gave up after " + counted(*args.wait_seconds, "second", "seconds")));
-  } catch (const std::exception& e) {
-    // A tool that asked for more than its scripted answers: never a wait.
-    status = runtime::exit_status::kFailure;
-    message.push_back(std::string("internal error: ") + e.what());
-  }
-  files.close_all();
+  UnseenTerminal terminal(signals);
+  tools::Given given(args.start_new);
+  Session session(terminal, args.drive,
+                  {.console = {.sound_tones_in_real_time = false},
+                   .questions = &given,
+                   .lock_waiter = command_waiter(args, signals, err)});
+  session.files.set_activity(std::string(command_word(args.command)) + " command");
+  const Report report = run_in(session, args, answers);
 
   // A message may hold what a file held (a typed list's name): shown visibly.
-  for (const std::string& line : message)
+  for (const std::string& line : report.err)
     err << (line.empty() ? "" : "teldrop: ") << runtime::visible(line) << "\n";
-  if (status == runtime::exit_status::kNormal && !args.quiet) {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= console::kRows; ++r) rows.push_back(con.screen().row_text(r));
-    for (const std::string& text : closing_texts(rows)) out << text << "\n";
-    if (!ctx.written.file.empty())
-      out << written_text(ctx.written, files.drive().resolve(ctx.written.file)) << "\n";
+  // A tool's closing texts show only for a run that ended well; the send
+  // command has chosen its lines itself.
+  const bool tool = args.command != Command::send;
+  if (!tool || (report.status == runtime::exit_status::kNormal && !args.quiet)) {
+    for (const std::string& line : report.out) out << line << "\n";
   }
-  return status;
+  if (report.status == runtime::exit_status::kNormal && !args.quiet && !report.written.file.empty())
+    out << written_text(report.written, session.files.drive().resolve(report.written.file)) << "\n";
+  return report.status;
 }
 
 }  // namespace shell

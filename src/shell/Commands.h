@@ -1,7 +1,8 @@
 // The command-line front end: one tool run without the screen, for scripts
 // and scheduled jobs. The tool's own code runs on a console whose terminal
-// is never shown: its keys are the command's answers, scripted, and what it
-// leaves on the screen at its end becomes lines of plain text.
+// is never shown; its questions get the command line's answers, and the
+// closing texts it returns (the same texts the screen shows) become lines
+// of plain text.
 //
 // The send command has no screen: it prints one line per submitted job and
 // its count (or, with --dry-run, the sendfax command lines).
@@ -34,8 +35,5 @@ struct SignalHooks {
 
 // Run the command of `args`; its exit status.
 int run_command(const Args& args, const SignalHooks& signals, std::ostream& out, std::ostream& err);
-
-// The rows of a final screen that are closing texts, trimmed.
-std::vector<std::string> closing_texts(const std::vector<std::string>& rows);
 
 }  // namespace shell

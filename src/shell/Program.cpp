@@ -1,10 +1,10 @@
 #include "shell/Program.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 
-#include "shell/DriveWait.h"
 #include "shell/ErrorHandler.h"
 #include "shell/MainScreen.h"
 #include "tools/convert/MasterListConverter.h"
@@ -20,8 +20,32 @@ namespace {
 using namespace console;
 using namespace runtime;
 
-void end_program(tools::Context& ctx) {
-  exit_screen(ctx.con);
+// After an option: back to the main screen (nothing), or the program ends
+// with this status.
+using AfterOption = std::optional<int>;
+constexpr AfterOption kBackToMenu = std::nullopt;
+
+// The exit screen: normal colours, "PRESS RETURN TO CONTINUE" on row 2; the
+// program then ends.
+void exit_screen(Console& con) {
+  con.set_colours(yellow, blue, dark_grey);
+  con.clear();
+  con.line_end();
+  con.print("PRESS RETURN TO CONTINUE");
+  con.line_end();
+}
+
+AfterOption after_typed_list(const tools::convert::TypedResult& result) {
+  using End = tools::convert::TypedResult::End;
+  switch (result.end) {
+    case End::written:
+      return kBackToMenu;
+    case End::exited:
+      return exit_status::kNormal;
+    case End::format_stop:
+      return exit_status::kFormatStop;
+  }
+  return kBackToMenu;
 }
 
 // One option of the main menu: its key, the tool's name a colleague waiting
@@ -29,28 +53,47 @@ void end_program(tools::Context& ctx) {
 struct MenuOption {
   char key;
   const char* tool;
-  std::function<void(tools::Context&)> run;
+  std::function<AfterOption(tools::Context&)> run;
 };
 
-void key_loop(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
+int key_loop(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
   const MenuOption menu[] = {
-      {'1', "dial generator", tools::dialgen::run},
+      {'1', "dial generator",
+       [](tools::Context& c) {
+         tools::dialgen::run(c);
+         return kBackToMenu;
+       }},
       {'2', "harvest",
-       [&harvest_source](tools::Context& c) {
+       [&harvest_source](tools::Context& c) -> AfterOption {
          tools::harvest::run(c, harvest_source);
          exit_screen(c.con);
+         return exit_status::kNormal;
        }},
-      {'3', "master list converter", tools::convert::run_master},
-      {'4', "typed list converter", tools::convert::run_typed},
-      {'5', "report", tools::report::run},
-      {'6', "", end_program},
+      {'3', "master list converter",
+       [](tools::Context& c) {
+         tools::convert::run_master(c);
+         return kBackToMenu;
+       }},
+      {'4', "typed list converter",
+       [](tools::Context& c) { return after_typed_list(tools::convert::run_typed(c)); }},
+      {'5', "report",
+       [](tools::Context& c) {
+         tools::report::run(c);
+         return kBackToMenu;
+       }},
+      {'6', "",
+       [](tools::Context& c) -> AfterOption {
+         exit_screen(c.con);
+         return exit_status::kNormal;
+       }},
   };
   for (;;) {
     const Key key = ctx.con.wait_key();
     for (const MenuOption& option : menu) {
       if (key != Key::of(option.key)) continue;
       ctx.files.set_activity(option.tool);
-      option.run(ctx);
+      const AfterOption after = option.run(ctx);
+      if (after) return *after;
       ctx.files.set_activity("");
       draw_main_screen(ctx.con);
       break;
@@ -60,41 +103,22 @@ void key_loop(tools::Context& ctx, const tools::harvest::LogSource& harvest_sour
 
 }  // namespace
 
-void exit_screen(Console& con) {
-  con.set_colours(yellow, blue, dark_grey);
-  con.clear();
-  con.line_end();
-  con.print("PRESS RETURN TO CONTINUE");
-  con.line_end();
-  throw ProgramEnd{exit_status::kNormal};
-}
-
-int run_program(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
-  // The drive is let go whenever the program waits for a key with no file
-  // open, so a colleague is never kept waiting by a finished screen.
-  ctx.con.set_key_wait_hook([&files = ctx.files](bool waiting) { files.waiting_for_key(waiting); });
-  ctx.files.set_lock_waiter(DriveWaitNotice(ctx.con));
-  try {
-    for (;;) {
-      std::optional<Failure> failure;
-      try {
-        draw_main_screen(ctx.con);
-        key_loop(ctx, harvest_source);
-      } catch (const Failure& f) {
-        failure = f;
-      } catch (const std::bad_alloc&) {
-        failure.emplace(Code::out_of_memory, Step::allocation);
-      }
-      // The abandoned tool's files are closed before the error screen shows:
-      // each holds exactly what was written, a whole file being replaced
-      // keeps its old content, and the drive is free while the screen waits.
-      ctx.files.close_all();
-      if (handle_failure(ctx, *failure) == Outcome::end_program)
-        throw ProgramEnd{exit_status::kFailure};
+int menu(tools::Context& ctx, const tools::harvest::LogSource& harvest_source) {
+  for (;;) {
+    std::optional<Failure> failure;
+    try {
+      draw_main_screen(ctx.con);
+      return key_loop(ctx, harvest_source);
+    } catch (const Failure& f) {
+      failure = f;
+    } catch (const std::bad_alloc&) {
+      failure.emplace(Code::out_of_memory, Step::allocation);
     }
-  } catch (const ProgramEnd& end) {
+    // The abandoned tool's files are closed before the error screen shows:
+    // each holds exactly what was written, a whole file being replaced
+    // keeps its old content, and the drive is free while the screen waits.
     ctx.files.close_all();
-    return end.status;
+    if (handle_failure(ctx, *failure) == Outcome::end_program) return exit_status::kFailure;
   }
 }
 

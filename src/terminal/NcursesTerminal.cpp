@@ -39,7 +39,6 @@
 namespace terminal {
 
 using namespace console;
-using runtime::ProgramEnd;
 
 namespace {
 
@@ -72,24 +71,29 @@ bool row_is_blank(const Screen& screen, int row) {
 class NcursesTerminal final : public Terminal {
  public:
   NcursesTerminal(SCREEN* screen, Signals& signals);
-  ~NcursesTerminal() override { finish(nullptr); }
+  ~NcursesTerminal() override { finish(); }
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
-  void draw(const Screen& screen) override { renderer_.draw(screen); }
+  void draw(const Screen& screen) override {
+    renderer_.draw(screen);
+    last_ = screen;
+  }
   std::optional<Key> read_key(int timeout_ms) override;
   void beep() override { ::beep(); }
   bool take_break_request() override { return Signals::take_break(); }
   int take_end_signal() override { return Signals::take_end_signal(); }
 
-  // Draw the last screen, restore the terminal and put the cursor on a line
-  // of its own below the 80x25 text (or the terminal's last row).
-  void finish(const Screen* last);
+  // Restore the terminal, the last screen drawn staying visible, and put the
+  // cursor on a line of its own below the 80x25 text (or the terminal's last
+  // row).
+  void finish();
 
  private:
   SCREEN* screen_;
   Renderer renderer_;
   KeyDecoder decoder_;
+  std::optional<Screen> last_;  // the last screen drawn
   bool finished_ = false;
 };
 
@@ -130,7 +134,7 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
     renderer_.check_resize();
     if (Signals::pending_end_signal() != 0) return std::nullopt;
     if (renderer_.too_small() && Signals::take_break())
-      throw ProgramEnd{runtime::exit_status::kSignalBase + SIGINT};
+      throw runtime::ended_by_break();
     int wait = 0;
     if (decoder_.pending()) {
       wait = kEscDelayMs;
@@ -161,11 +165,10 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
   }
 }
 
-void NcursesTerminal::finish(const Screen* last) {
+void NcursesTerminal::finish() {
   if (finished_) return;
   finished_ = true;
-  const bool hung_up = Signals::pending_end_signal() == SIGHUP;
-  if (last != nullptr && !hung_up) draw(*last);
+  const Screen* last = last_ ? &*last_ : nullptr;
   const int rows = LINES;
   const int cols = COLS;
   const bool small = renderer_.too_small();
@@ -206,7 +209,7 @@ void NcursesTerminal::finish(const Screen* last) {
 
 }  // namespace
 
-int run_in_terminal(const std::function<int(Console&)>& body) {
+int run_in_terminal(const std::function<int(Terminal&)>& body) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::cerr << "teldrop: standard input and output must be a terminal\n";
     return runtime::exit_status::kFailure;
@@ -234,19 +237,15 @@ int run_in_terminal(const std::function<int(Console&)>& body) {
     return runtime::exit_status::kFailure;
   }
   NcursesTerminal terminal(screen, signals);
-  Console con(terminal);
   int status = runtime::exit_status::kNormal;
   try {
-    status = body(con);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
+    status = body(terminal);
   } catch (const std::exception& e) {
-    terminal.finish(&con.screen());
+    terminal.finish();
     std::cerr << "teldrop: internal error: " << e.what() << "\n";
     return runtime::exit_status::kFailure;
   }
-  if (Signals::pending_end_signal() != SIGHUP) con.wait_tones();
-  terminal.finish(&con.screen());
+  terminal.finish();
   return status;
 }
 

@@ -9,9 +9,9 @@
 
 namespace terminal {
 
-// Set up the real terminal, run `body` on a console over it, and restore
-// the terminal however the body ends (return, ProgramEnd, a signal), leaving
-// the last screen visible. Returns the exit status.
-int run_in_terminal(const std::function<int(console::Console&)>& body);
+// Set up the real terminal, run `body` on it, and restore the terminal
+// however the body ends (return, an exception, a signal), leaving the last
+// screen drawn visible. Returns the body's exit status.
+int run_in_terminal(const std::function<int(console::Terminal&)>& body);
 
 }  // namespace terminal

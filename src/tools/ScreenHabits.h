@@ -2,6 +2,9 @@
 // screen is nearly full, and the failure flash.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/Console.h"
 
 namespace tools {
@@ -29,6 +32,13 @@ inline void flash_failure(console::Console& con) {
   con.clear();
   con.beep();
   con.beep();
+}
+
+// A text printed on the screen as a front end without the screen prints
+// it: the blanks at its end dropped.
+inline std::string shown_text(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
 
 }  // namespace tools

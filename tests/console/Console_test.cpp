@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/HeadlessTerminal.h"
 #include "runtime/Failure.h"
+#include "support/HeadlessTerminal.h"
 
 namespace console {
 namespace {
@@ -16,6 +16,8 @@ using runtime::Code;
 using runtime::Failure;
 using runtime::ProgramEnd;
 using runtime::Step;
+using testkit::HeadlessTerminal;
+using testkit::ScriptExhausted;
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;

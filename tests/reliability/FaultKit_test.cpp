@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "shell/Program.h"
 
 namespace reliability {
@@ -31,8 +31,8 @@ Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
     h.terminal.type(c.keys);
     int status = -1;
     try {
-      status = shell::run_program(h.ctx);
-    } catch (const console::ScriptExhausted&) {
+      status = h.session.run_menu();
+    } catch (const testkit::ScriptExhausted&) {
       status = -1;
     } catch (...) {
       status = -3;  // an exception that no one should let out

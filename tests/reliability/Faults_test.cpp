@@ -540,8 +540,8 @@ TEST(ErrorScreen, KilledWhileItWaitsLosesNothingWritten) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     try {
-      shell::run_program(h.ctx);
-    } catch (const console::ScriptExhausted&) {
+      h.session.run_menu();
+    } catch (const testkit::ScriptExhausted&) {
       // The restart prompt waits: the kill comes now, before any cleanup.
       _exit(h.row(2) == "Path or file could not be found." ? 0 : 2);
     } catch (...) {

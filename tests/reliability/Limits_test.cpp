@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "runtime/Numbers.h"
 #include "sample/SampleData.h"
 #include "shell/Program.h"
@@ -36,7 +36,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Run the program on scripted keys until it waits for one.
 void run_until_waiting(testkit::Harness& h, const std::string& keys) {
   h.terminal.type(keys);
-  EXPECT_THROW(shell::run_program(h.ctx), console::ScriptExhausted);
+  EXPECT_THROW(h.session.run_menu(), testkit::ScriptExhausted);
   h.files.close_all();
 }
 

@@ -14,8 +14,8 @@ class ProgramTest : public ::testing::Test {
   // Run the program until it ends; -1 when it is left waiting for a key.
   int run() {
     try {
-      return shell::run_program(h.ctx);
-    } catch (const ScriptExhausted&) {
+      return h.session.run_menu();
+    } catch (const testkit::ScriptExhausted&) {
       return -1;
     }
   }
@@ -82,6 +82,32 @@ namespace {
 
 // Option 2 reads the source the command line chose: the fax server's
 // transfer log, then the exit screen.
+// The typed list converter's two ends of the program: E at its question
+// (status 0) and a refused number (status 3), with no exit screen.
+TEST_F(ProgramTest, TypedListEndsTheProgram) {
+  struct Case {
+    const char* typed;
+    const char* keys;
+    int status;
+    int message_row;
+    const char* message;
+  };
+  for (const Case& c : {Case{"476-0100,Jones\r\n", "4E", 0, 4,
+                             "If file is there, then press 'Y' to continue, otherwise press 'E' "
+                             "to exit."},
+                        Case{"476-01x0,Jones\r\n", "4Y", 3, 12, "Error in format of 476-01x0"}}) {
+    SCOPED_TRACE(c.keys);
+    testkit::Harness fresh;
+    fresh.drive.write("TELDROP/TYPED.LST", c.typed);
+    fresh.drive.write("TELDROP/FAXPHONE.LST", "old list");
+    fresh.terminal.type(c.keys);
+    EXPECT_EQ(fresh.session.run_menu(), c.status);
+    EXPECT_EQ(fresh.row(c.message_row), c.message);
+    EXPECT_EQ(fresh.drive.read("TELDROP/FAXPHONE.LST"), "old list");
+    EXPECT_EQ(fresh.terminal.keys_left(), 0u);
+  }
+}
+
 TEST(ProgramHarvestSource, OptionTwoReadsTheTransferLog) {
   testkit::Harness h;
   const std::filesystem::path log = h.drive.path("xferfaxlog");
@@ -91,7 +117,7 @@ TEST(ProgramHarvestSource, OptionTwoReadsTheTransferLog) {
       "3416105\t2\t0:01:05\t0:00:52\t\"\"\t\"\"\t\"\"\t\"\"\t\"fax\"\t\"\"\n");
   h.drive.write("QL2FAX/FAXSEND.LOG", "");
   h.terminal.type("2YY");
-  EXPECT_EQ(shell::run_program(h.ctx, {tools::harvest::LogSource::Kind::transfer_log, log}), 0);
+  EXPECT_EQ(h.session.run_menu({tools::harvest::LogSource::Kind::transfer_log, log}), 0);
   EXPECT_EQ(h.drive.read("TELDROP/MASTER.FIL"),
             "476-0100,06 14 24,10:02,144,ID,0:00:52,O,Jones,offer.pdf\r\n");
   EXPECT_EQ(h.row(2), "PRESS RETURN TO CONTINUE");

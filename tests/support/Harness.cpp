@@ -1,6 +1,5 @@
 #include "support/Harness.h"
 
-#include "formats/Paths.h"
 
 namespace testkit {
 
@@ -19,10 +18,11 @@ std::tm fixed_time() {
 
 Harness::Harness(bool with_directories)
     : drive(with_directories),
-      con(terminal, console::Console::Options{.sound_tones_in_real_time = false},
-          console::Clocks{.wall = fixed_time}),
-      files(runtime::DriveMap(drive.root()), formats::drive_safeguards()),
-      ctx{con, files} {}
+      session(terminal, drive.root(),
+              {.console = {.sound_tones_in_real_time = false}, .clocks = {.wall = fixed_time}}),
+      con(session.con),
+      files(session.files),
+      ctx(session.ctx) {}
 
 std::string Harness::row(int r) const {
   std::string s = con.screen().row_text(r);

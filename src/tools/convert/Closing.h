@@ -1,11 +1,14 @@
 // What both list converters show: the record being converted, and the
-// closing texts once the new dial list is complete with their wait for Y.
+// closing texts once the new dial list is complete, with the closing prompt.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Console.h"
+#include "tools/Context.h"
 
 namespace tools::convert {
 
@@ -14,7 +17,10 @@ namespace tools::convert {
 void show_working(console::Console& con, std::string_view number, std::size_t blanks);
 
 // "DONE", the hint to copy the list to the fax program, a beep and the
-// closing prompt; returns when Y or y is pressed.
-void show_list_done(console::Console& con);
+// closing prompt; returns once it is answered.
+void show_list_done(Context& ctx);
+
+// The texts show_list_done leaves on the screen before its prompt.
+std::vector<std::string> list_done_texts();
 
 }  // namespace tools::convert

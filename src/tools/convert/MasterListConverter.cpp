@@ -35,6 +35,9 @@ constexpr int kOutput = 2;
 // Blanks after the number on the WORKING line.
 constexpr std::size_t kWorkingBlanks = 9;
 
+constexpr std::string_view kDeleting = ".....Deleting Duplicates!.......";
+constexpr std::string_view kDeleted = ".....Finished deleting duplicates!.......";
+
 // The duplicate key of a master line: its FAX # field, the text before the
 // first comma (the whole line when it has none).
 std::string_view duplicate_key(std::string_view line) {
@@ -94,7 +97,13 @@ void write_entries(Context& ctx, formats::DialListWriter& list) {
 
 }  // namespace
 
-void run_master(Context& ctx) {
+std::vector<std::string> master_closing_texts() {
+  std::vector<std::string> texts{std::string(kDeleting), std::string(kDeleted)};
+  for (std::string& text : list_done_texts()) texts.push_back(std::move(text));
+  return texts;
+}
+
+Written run_master(Context& ctx) {
   console::Console& con = ctx.con;
   runtime::Files& files = ctx.files;
 
@@ -103,13 +112,13 @@ void run_master(Context& ctx) {
   con.clear();
   files.open(kOutput, formats::kWorkZFile, Mode::output, Step::mconv_create_workz);
   con.line_end();
-  con.print_line(".....Deleting Duplicates!.......");
+  con.print_line(kDeleting);
 
   remove_duplicates(files);
   files.close(kInput, Step::mconv_close);
   files.close(kOutput, Step::mconv_close);
   con.line_end();
-  con.print_line(".....Finished deleting duplicates!.......");
+  con.print_line(kDeleted);
 
   files.open(kInput, formats::kWorkZFile, Mode::input, Step::mconv_open_workz);
   formats::DialListWriter list(files, kOutput, Step::mconv_write_entry);
@@ -117,10 +126,11 @@ void run_master(Context& ctx) {
   write_entries(ctx, list);
   files.close(kInput, Step::mconv_close);
   list.finish(Step::mconv_close);
-  ctx.written = {formats::kDialListFile, list.entries()};
+  const Written written{formats::kDialListFile, list.entries()};
   files.remove(formats::kWorkZFile, Step::mconv_delete_workz);
 
-  show_list_done(con);
+  show_list_done(ctx);
+  return written;
 }
 
 }  // namespace tools::convert

@@ -3,8 +3,8 @@
 //
 // Invariants:
 //  - A number is accepted only with 8 to 41 characters, each a digit, a dash
-//    or a space; spaces become dashes. Anything else is a format stop, which
-//    ends the program and leaves FAXPHONE.LST as it was before the run (the
+//    or a space; spaces become dashes. Anything else is a format stop, after
+//    which the program ends with FAXPHONE.LST as it was before the run (the
 //    file layer replaces it only when the list is closed complete).
 //  - A record that cannot be read fails with the number and the name as the
 //    converter holds them (two spaces between) in the failure's detail: the
@@ -38,13 +38,14 @@ constexpr std::size_t kNameMax = formats::kDialNameMax - 1;
 // Blanks after the number on the WORKING line.
 constexpr std::size_t kWorkingBlanks = 10;
 
-// Ask whether TYPED.LST is in place: Y goes on, E ends the program at once.
-void confirm_typed_list(console::Console& con) {
+// Ask whether TYPED.LST is in place: true to go on, false to exit.
+bool confirm_typed_list(Context& ctx) {
+  console::Console& con = ctx.con;
   con.line_end();
   con.print_line("Typed phone list file TYPED.LST must be in TELDROP Directory!");
   con.line_end();
   con.print_line("If file is there, then press 'Y' to continue, otherwise press 'E' to exit.");
-  if (con.wait_for_one_of("YE") == 'E') throw runtime::ProgramEnd{runtime::exit_status::kNormal};
+  return ctx.questions.typed_list_in_place(con);
 }
 
 // Turn spaces into dashes from the left; false at the first character that
@@ -57,28 +58,40 @@ bool dash_and_check(std::string& number) {
   return true;
 }
 
-// Refuse the number: its message in the error colours, then the program ends;
-// the unfinished list is never put in place.
-[[noreturn]] void format_stop(Context& ctx, std::string_view number) {
+// Refuse the number: its message in the error colours.
+TypedResult format_stop(Context& ctx, std::string_view number) {
   console::Console& con = ctx.con;
-  const std::string message = std::string("Error in format of ").append(number);
   con.line_end();
   con.beep();
   set_error_colours(con);
-  con.print(message);
+  con.print(format_stop_text(number));
   con.line_end();
-  throw runtime::ProgramEnd{runtime::exit_status::kFormatStop, message};
+  return {TypedResult::End::format_stop, std::string(number), {}};
+}
+
+// The number is refused: too short or too long for the number field (the
+// fill count, 41 minus the length, must not go negative).
+bool wrong_length(std::string_view number) {
+  return number.size() < formats::kLocalNumberLength || number.size() > formats::kDialNumberMax;
 }
 
 }  // namespace
 
-void run_typed(Context& ctx) {
+std::string format_stop_text(std::string_view number) {
+  return std::string("Error in format of ").append(number);
+}
+
+std::vector<std::string> typed_closing_texts() {
+  return list_done_texts();
+}
+
+TypedResult run_typed(Context& ctx) {
   console::Console& con = ctx.con;
   runtime::Files& files = ctx.files;
 
   set_normal_colours(con);
   con.clear();
-  confirm_typed_list(con);
+  if (!confirm_typed_list(ctx)) return {TypedResult::End::exited, {}, {}};
 
   files.open(kTyped, formats::kTypedListFile, Mode::input, Step::tconv_open_typed);
   formats::DialListWriter list(files, kList, Step::tconv_write_entry);
@@ -93,13 +106,9 @@ void run_typed(Context& ctx) {
 
       show_working(con, number, kWorkingBlanks);
       if (name.empty()) name = "NAME";
-      // The fill count (41 minus the length) must not go negative: a number
-      // longer than the number field is refused like a short one.
-      if (number.size() < formats::kLocalNumberLength || number.size() > formats::kDialNumberMax) {
-        format_stop(ctx, number);
-      }
+      if (wrong_length(number)) return format_stop(ctx, number);
       if (name.size() > kNameMax) name.resize(kNameMax);
-      if (!dash_and_check(number)) format_stop(ctx, number);
+      if (!dash_and_check(number)) return format_stop(ctx, number);
 
       const char cls = number.size() > formats::kLocalNumberLength ? '2' : '1';
       list.add(cls, name, number);
@@ -110,10 +119,11 @@ void run_typed(Context& ctx) {
     throw runtime::Failure(failure.code(), failure.step(), number + "  " + name);
   }
   list.finish(Step::tconv_close);
-  ctx.written = {formats::kDialListFile, list.entries()};
+  const Written written{formats::kDialListFile, list.entries()};
   files.close(kTyped, Step::tconv_close);
 
-  show_list_done(con);
+  show_list_done(ctx);
+  return {TypedResult::End::written, {}, written};
 }
 
 }  // namespace tools::convert

@@ -5,8 +5,8 @@
 
 namespace tools::dialgen {
 
-void run(Context& ctx) {
-  generate(ctx, ask_answers(ctx.con));
+Result run(Context& ctx) {
+  return generate(ctx, ask_answers(ctx.con));
 }
 
 }  // namespace tools::dialgen

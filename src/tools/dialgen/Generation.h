@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/Paths.h"
 #include "tools/Context.h"
@@ -23,8 +24,23 @@ std::int32_t entry_count(const Answers& answers);
 // number with more digits is left as it is.
 std::string variable_digits(std::int32_t running, int digit_width);
 
+// What a run of the generator did.
+struct Result {
+  Answers answers;
+  Written written;  // FAXPHONE.LST and its entries
+};
+
 // Show the summary, write C:\TELDROP\FAXPHONE.LST with its progress line,
-// show the closing texts and wait for Y or y.
-void generate(Context& ctx, const Answers& answers);
+// show the closing texts and the closing prompt.
+Result generate(Context& ctx, const Answers& answers);
+
+// The summary's lines: the first and the last number, and how many.
+std::string starting_number_text(const Answers& answers);
+std::string last_number_text(const Answers& answers);
+std::string count_text(std::int32_t count);
+
+// The texts left on the screen at the end of a run, in order, without the
+// empty lines and the closing prompt: what a command prints.
+std::vector<std::string> closing_texts(const Result& result);
 
 }  // namespace tools::dialgen

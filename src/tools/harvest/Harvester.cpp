@@ -5,6 +5,7 @@
 // stage after it reads WORKY.FIL.
 #include "tools/harvest/Harvester.h"
 
+#include "formats/Paths.h"
 #include "formats/TransferLog.h"
 #include "tools/harvest/FileNumbers.h"
 #include "tools/harvest/LogConversion.h"
@@ -21,18 +22,26 @@ LogSource chosen_source(runtime::Files& files, const LogSource& source) {
   return {LogSource::Kind::transfer_log, *path};
 }
 
-void run(Context& ctx, const LogSource& source) {
+Result run(Context& ctx, const LogSource& source) {
   const LogSource chosen = chosen_source(ctx.files, source);
   if (chosen.kind == LogSource::Kind::transfer_log)
     convert_transfer_log(ctx, chosen.path);
   else
     convert_log(ctx);
   UpdateResult update = update_master(ctx);
-  sort_master(ctx, update.choice, std::move(update.lines));
+  const std::int64_t records = sort_master(ctx, update.choice, std::move(update.lines));
+  return {update.found, update.read, {formats::kMasterFile, records}};
 }
 
-void run(Context& ctx) {
-  run(ctx, LogSource{});
+Result run(Context& ctx) {
+  return run(ctx, LogSource{});
+}
+
+std::vector<std::string> closing_texts(const Result& result) {
+  std::vector<std::string> texts{shown_text(completed_text(result.found, result.read))};
+  for (std::string& text : sort_closing_texts(result.written.entries))
+    texts.push_back(std::move(text));
+  return texts;
 }
 
 }  // namespace tools::harvest

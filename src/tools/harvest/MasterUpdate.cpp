@@ -20,18 +20,21 @@ using runtime::Step;
 constexpr std::string_view kQuestion =
     "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)";
 
-MasterChoice ask_choice(console::Console& con) {
-  return con.wait_for_one_of("YN") == 'Y' ? MasterChoice::start_new : MasterChoice::add_to_old;
+MasterChoice ask_choice(Context& ctx) {
+  return ctx.questions.start_new_master(ctx.con) ? MasterChoice::start_new
+                                                 : MasterChoice::add_to_old;
 }
 
-// Prints the found and read counts as "<found> of <read>" in the number form.
-void print_counts(console::Console& con, std::int32_t found, std::int32_t read) {
-  con.print_number(found);
-  con.print(" of ");
-  con.print_number(read);
+// The found and read counts as "<found> of <read>" in the number form.
+std::string counts_text(std::int32_t found, std::int32_t read) {
+  return runtime::number_form(found) + " of " + runtime::number_form(read);
 }
 
 }  // namespace
+
+std::string completed_text(std::int32_t found, std::int32_t read) {
+  return "....... COMPLETED!!!!........." + counts_text(found, read);
+}
 
 std::string RepeatRule::apply(const std::string& fax_id) {
   last_ = fax_id == last_ ? std::string("NAME") : fax_id;
@@ -47,7 +50,7 @@ UpdateResult update_master(Context& ctx) {
   con.beep();
   con.line_end();
   con.print_line(kQuestion);
-  result.choice = ask_choice(con);
+  result.choice = ask_choice(ctx);
   // MASTER.FIL must be writable now, as it would be when created anew or
   // opened for appending; it is not changed here (a missing one stays
   // missing until the sort writes it). Adding to a missing master is
@@ -78,7 +81,7 @@ UpdateResult update_master(Context& ctx) {
     con.print("............Found One......Saving......");
     con.print(fax);
     con.print("....");
-    print_counts(con, result.found, result.read);
+    con.print(counts_text(result.found, result.read));
     con.line_end();
     formats::MasterRecord master = formats::master_from_send(record, repeat.apply(record.fax_id()));
     result.lines.push_back(formats::master_line(master));
@@ -86,8 +89,7 @@ UpdateResult update_master(Context& ctx) {
 
   clear_when_past(con, 20);
   con.line_end();
-  con.print("....... COMPLETED!!!!.........");
-  print_counts(con, result.found, result.read);
+  con.print(completed_text(result.found, result.read));
   con.line_end();
   files.close(kInput, Step::update_close);
   files.remove(formats::kWorkYFile, Step::update_delete_worky);

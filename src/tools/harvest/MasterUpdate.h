@@ -39,6 +39,10 @@ class RepeatRule {
   std::string last_;
 };
 
+// The closing line of the stage: how many records were saved of how many
+// read, as the screen shows it.
+std::string completed_text(std::int32_t found, std::int32_t read);
+
 // The update stage. Fails with Step::update_open_master when MASTER.FIL can
 // be neither created nor appended to, and with Step::update_read_record when
 // WORKY.FIL ends inside a record.

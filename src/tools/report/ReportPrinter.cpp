@@ -50,55 +50,68 @@ std::optional<formats::MasterRecord> read_record(Context& ctx) {
 }
 
 // Pages of up to six record blocks until MASTER.FIL is at its end; the
-// pages and records written are counted in ctx.written as they go.
-void write_pages(Context& ctx) {
+// pages and records written are counted in the result as they go.
+Result write_pages(Context& ctx) {
   std::int32_t page = 0;
   std::int32_t record = 0;
   std::string text;
-  ctx.written = {formats::kReportFile};
+  Result result{{formats::kReportFile}};
   while (!master_at_end(ctx)) {
     runtime::count_up(page, Step::report_count);
     text.clear();
     append_page_header(text, page, ctx.con.local_time());
     ctx.files.write(kOutput, text, Step::report_write);
-    ctx.written.pages = page;
+    result.written.pages = page;
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       runtime::count_up(record, Step::report_count);
       const std::optional<formats::MasterRecord> fields = read_record(ctx);
-      if (!fields) return;
+      if (!fields) {
+        result.cut_short = true;
+        return result;
+      }
       text.clear();
       append_record_block(text, record, *fields);
       const bool done = master_at_end(ctx);
       if (!done && on_page == kRecordsPerPage) append_page_break(text);
       ctx.files.write(kOutput, text, Step::report_write);
-      ctx.written.entries = record;
-      if (done) return;
+      result.written.entries = record;
+      if (done) return result;
     }
   }
+  return result;
 }
+
+constexpr std::string_view kWriting = "Writing report file C:\\TELDROP\\REPORT.TXT.";
+constexpr std::string_view kDone = "......Report Done!......";
 
 }  // namespace
 
-void run(Context& ctx) {
+std::vector<std::string> closing_texts(const Result& result) {
+  if (result.cut_short) return {std::string(kDone)};
+  return {std::string(kWriting), std::string(kDone)};
+}
+
+Result run(Context& ctx) {
   console::Console& con = ctx.con;
   set_normal_colours(con);
   con.clear();
   con.line_end();
-  con.print_line("Writing report file C:\\TELDROP\\REPORT.TXT.");
+  con.print_line(kWriting);
 
   ctx.files.open(kInput, formats::kMasterFile, runtime::Mode::input, Step::report_open_master);
   ctx.files.open(kOutput, formats::kReportFile, runtime::Mode::output, Step::report_create_report);
-  write_pages(ctx);
+  const Result result = write_pages(ctx);
 
   ctx.files.close(kInput, Step::report_close);
   ctx.files.close(kOutput, Step::report_close);
 
   con.line_end();
-  con.print_line("......Report Done!......");
+  con.print_line(kDone);
   con.beep();
   con.line_end();
   con.print_line("Press 'Y' to Continue.");
-  con.wait_for_yes();
+  ctx.questions.closing_prompt(con);
+  return result;
 }
 
 }  // namespace tools::report

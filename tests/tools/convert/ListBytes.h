@@ -54,14 +54,4 @@ inline std::optional<runtime::Failure> failure_of(const std::function<void()>& r
   return std::nullopt;
 }
 
-// Runs `run` and returns the status of the ProgramEnd it throws, if any.
-inline std::optional<int> program_end_of(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const runtime::ProgramEnd& end) {
-    return end.status;
-  }
-  return std::nullopt;
-}
-
 }  // namespace convert_test

@@ -15,7 +15,6 @@ namespace {
 using convert_test::complete_list;
 using convert_test::Entry;
 using convert_test::failure_of;
-using convert_test::program_end_of;
 using runtime::Code;
 using runtime::Step;
 
@@ -109,9 +108,9 @@ TEST(TypedListConverter, ScreenRowsOfAnEmptyList) {
   EXPECT_EQ(h.row(10), "Press 'Y' to Continue.");
 }
 
-// E or e at the question ends the program with status 0, the screen as it
-// is and nothing opened; other keys are dropped.
-TEST(TypedListConverter, EAtTheQuestionEndsTheProgram) {
+// E or e at the question exits (the menu then ends the program), the screen
+// as it is and nothing opened; other keys are dropped.
+TEST(TypedListConverter, EAtTheQuestionExits) {
   for (const char* keys : {"E", "e", "xnE"}) {
     SCOPED_TRACE(keys);
     testkit::Harness h;
@@ -119,8 +118,7 @@ TEST(TypedListConverter, EAtTheQuestionEndsTheProgram) {
     h.drive.write("TELDROP/FAXPHONE.LST", "old list");
     h.terminal.type(keys);
     h.terminal.type("Y");
-    EXPECT_EQ(program_end_of([&] { tools::convert::run_typed(h.ctx); }),
-              runtime::exit_status::kNormal);
+    EXPECT_EQ(tools::convert::run_typed(h.ctx).end, tools::convert::TypedResult::End::exited);
     EXPECT_EQ(h.terminal.keys_left(), 1u);
     EXPECT_FALSE(h.files.is_open(1));
     EXPECT_FALSE(h.files.is_open(2));
@@ -152,15 +150,16 @@ const StopCase kStopCases[] = {
 
 // A malformed number: its message on row 12 in the error colours, a beep,
 // status 3, and the earlier list left as it was.
-TEST(TypedListConverter, FormatStopEndsTheProgram) {
+TEST(TypedListConverter, FormatStopRefusesTheNumber) {
   for (const StopCase& c : kStopCases) {
     SCOPED_TRACE(c.what);
     testkit::Harness h;
     h.drive.write("TELDROP/FAXPHONE.LST", "earlier list");
     h.drive.write("TELDROP/TYPED.LST", c.typed);
     h.terminal.type("Y");
-    EXPECT_EQ(program_end_of([&] { tools::convert::run_typed(h.ctx); }),
-              runtime::exit_status::kFormatStop);
+    const tools::convert::TypedResult result = tools::convert::run_typed(h.ctx);
+    EXPECT_EQ(result.end, tools::convert::TypedResult::End::format_stop);
+    EXPECT_EQ(result.refused_number, c.shown);
     h.files.close_all();  // as the program end does
     EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), "earlier list");
     const std::string message = "Error in format of " + c.shown;

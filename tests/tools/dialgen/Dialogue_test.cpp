@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "support/Harness.h"
 #include "tools/dialgen/DialGenerator.h"
 
@@ -40,7 +40,7 @@ struct DialogueTest : ::testing::Test {
   // Run the tool on `keys`; the script runs out while it waits for a key.
   void run_until_waiting(const std::string& keys) {
     h.terminal.type(keys);
-    EXPECT_THROW(tools::dialgen::run(h.ctx), console::ScriptExhausted);
+    EXPECT_THROW(tools::dialgen::run(h.ctx), testkit::ScriptExhausted);
   }
   std::uint8_t attr(int row, int col) const { return h.screen().at(row, col).attr; }
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 #include "formats/DialList.h"
 #include "support/Harness.h"
 #include "tools/dialgen/DialGenerator.h"
@@ -164,7 +164,7 @@ TEST(ClosingPrompt, OtherKeysAreDropped) {
   testkit::Harness h;
   h.terminal.type(answers("276-476-", "0000", "0001", "1") + "\rN");
   h.terminal.press(console::keys::kF1);
-  EXPECT_THROW(tools::dialgen::run(h.ctx), console::ScriptExhausted);
+  EXPECT_THROW(tools::dialgen::run(h.ctx), testkit::ScriptExhausted);
   EXPECT_EQ(h.row(17), "Press 'Y' to Continue.");
 }
 

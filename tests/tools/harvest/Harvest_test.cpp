@@ -201,7 +201,7 @@ TEST(Harvest, QuestionScreenAndKeys) {
   h.drive.write(kLog, Send{}.line());
   h.drive.write(kMaster, "old\r\n");
   h.terminal.type("xQ\r1");
-  EXPECT_THROW(tools::harvest::run(h.ctx), console::ScriptExhausted);
+  EXPECT_THROW(tools::harvest::run(h.ctx), testkit::ScriptExhausted);
   EXPECT_EQ(h.row(2), ".......... Converting File ..... Please be patient!");
   EXPECT_EQ(h.row(4), "END OF CONVERTING FILE!");
   EXPECT_EQ(h.row(5), "");
@@ -223,7 +223,7 @@ TEST(Harvest, ClosingScreen) {
   c.fax = "1 276 476-0102";
   h.drive.write(kLog, lines({a, b, c}));
   h.terminal.type("nNq\r");
-  EXPECT_THROW(tools::harvest::run(h.ctx), console::ScriptExhausted);
+  EXPECT_THROW(tools::harvest::run(h.ctx), testkit::ScriptExhausted);
   const std::vector<std::string> rows = {
       "",
       "",

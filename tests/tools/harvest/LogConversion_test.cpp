@@ -199,12 +199,11 @@ TEST(LogConversion, FramesDuringTheWalk) {
   testkit::ScratchDrive drive;
   drive.write("QL2FAX/FAXSEND.LOG", sample::make_send_log(60000, 3));
   FrameRecorder recorder;
-  console::Console con(recorder, {.sound_tones_in_real_time = false,
-                                  .frame_interval = std::chrono::milliseconds(0)});
-  runtime::Files files{runtime::DriveMap(drive.root())};
-  tools::Context ctx{con, files};
-  tools::harvest::convert_log(ctx);
-  con.present();
+  shell::Session session(recorder, drive.root(),
+                         {.console = {.sound_tones_in_real_time = false,
+                                      .frame_interval = std::chrono::milliseconds(0)}});
+  tools::harvest::convert_log(session.ctx);
+  session.con.present();
   int progress_frames = 0;
   for (const std::string& row : recorder.rows) {
     const std::string head = row.substr(0, 52);

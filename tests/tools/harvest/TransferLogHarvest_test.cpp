@@ -64,7 +64,7 @@ TEST(TransferLogHarvest, Screens) {
   testkit::Harness h;
   const std::filesystem::path path = h.drive.path("xferfaxlog");
   testkit::write_host_file(path, log_of({lines::kSent, lines::kBusy, lines::kSkipped[0]}));
-  EXPECT_THROW(tools::harvest::run(h.ctx, transfer_log(path)), console::ScriptExhausted);
+  EXPECT_THROW(tools::harvest::run(h.ctx, transfer_log(path)), testkit::ScriptExhausted);
   EXPECT_EQ(h.row(2), ".......... Converting File ..... Please be patient!");
   EXPECT_EQ(h.row(4), "END OF CONVERTING FILE!");
   EXPECT_EQ(h.row(6), "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
@@ -73,7 +73,7 @@ TEST(TransferLogHarvest, Screens) {
   testkit::write_host_file(again.drive.path("xferfaxlog"), testkit::read_host_file(path));
   again.terminal.type("Y");
   EXPECT_THROW(tools::harvest::run(again.ctx, transfer_log(again.drive.path("xferfaxlog"))),
-               console::ScriptExhausted);
+               testkit::ScriptExhausted);
   const std::vector<std::string> rows = {
       "",
       "",

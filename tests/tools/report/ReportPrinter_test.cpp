@@ -141,7 +141,7 @@ TEST_F(ReportTest, ClosingPromptWaitsForY) {
   EXPECT_EQ(h.terminal.keys_left(), 1u);  // the q after the y stays for the menu
 
   write_master(master_of(1));
-  EXPECT_THROW(run("nN\r "), console::ScriptExhausted);
+  EXPECT_THROW(run("nN\r "), testkit::ScriptExhausted);
   EXPECT_EQ(h.terminal.keys_left(), 0u);
 }
 

@@ -1,8 +1,10 @@
 // Scripted keys for tests: a key wait with an empty script is a test fault,
 // reported as ScriptExhausted instead of hanging.
-#include "console/HeadlessTerminal.h"
+#include "support/HeadlessTerminal.h"
 
-namespace console {
+namespace testkit {
+
+using console::Key;
 
 std::optional<Key> HeadlessTerminal::read_key(int timeout_ms) {
   if (keys_.empty()) {
@@ -30,4 +32,4 @@ void HeadlessTerminal::type(std::string_view text) {
   for (const char c : text) keys_.push_back(Key{static_cast<std::uint8_t>(c), 0});
 }
 
-}  // namespace console
+}  // namespace testkit

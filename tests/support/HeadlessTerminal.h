@@ -1,5 +1,5 @@
-// A terminal for tests and benchmarks: keys come from a script, frames are
-// counted, nothing is shown.
+// A terminal for tests, benchmarks and fuzzers: keys come from a script,
+// frames and bells are counted, nothing is shown.
 #pragma once
 
 #include <deque>
@@ -8,16 +8,18 @@
 
 #include "console/Terminal.h"
 
-namespace console {
+namespace testkit {
+
+using console::Key;
 
 // Thrown when a test's program waits for a key its script does not have.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("headless terminal: no scripted key left") {}
 };
 
-class HeadlessTerminal : public Terminal {
+class HeadlessTerminal : public console::Terminal {
  public:
-  void draw(const Screen&) override { ++frames_; }
+  void draw(const console::Screen&) override { ++frames_; }
   std::optional<Key> read_key(int timeout_ms) override;
   void beep() override { ++bells_; }
   bool take_break_request() override;
@@ -43,4 +45,4 @@ class HeadlessTerminal : public Terminal {
   int bells_ = 0;
 };
 
-}  // namespace console
+}  // namespace testkit
