@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
-#include "shell/Session.h"
 #include "sample/SampleData.h"
+#include "shell/Session.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 #include "tools/convert/MasterListConverter.h"
 #include "tools/convert/TypedListConverter.h"
 #include "tools/dialgen/DialGenerator.h"

@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "FuzzDrive.h"
-#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 #include "tools/harvest/Harvester.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 
 namespace {
 

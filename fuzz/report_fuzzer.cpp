@@ -19,13 +19,13 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Files.h"
 #include "runtime/Numbers.h"
 #include "runtime/Text.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "FuzzDrive.h"
-#include "support/HeadlessTerminal.h"
 #include "formats/Paths.h"
 #include "runtime/Failure.h"
 #include "runtime/Files.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 
 namespace {
 

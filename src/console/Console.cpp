@@ -191,7 +191,7 @@ void Console::sound_printed_beeps() {
 }
 
 void Console::drop_waiting_keys() {
-  while (terminal_.read_key(0)) {
+  while (key_poll()) {
   }
 }
 

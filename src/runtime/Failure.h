@@ -73,7 +73,7 @@ inline constexpr int kUsage = 2;       // bad command line
 inline constexpr int kFormatStop = 3;  // typed list converter refused a number
 inline constexpr int kDriveBusy =
     75;  // a command found the drive busy with --no-wait (EX_TEMPFAIL)
-inline constexpr int kSignalBase = 128;  // 128 + signal number
+inline constexpr int kSignalBase = 128;         // 128 + signal number
 inline constexpr int kBreak = kSignalBase + 2;  // the break request (Ctrl-C), as SIGINT: 130
 }  // namespace exit_status
 

@@ -147,8 +147,7 @@ runtime::LockWaiter command_waiter(const Args& args, const SignalHooks& signals,
     bool told = false;
     std::optional<std::chrono::steady_clock::time_point> started;
   };
-  return [&args, &signals, &err, state = State{}](const std::filesystem::path& folder,
-                                                  bool waiting,
+  return [&args, &signals, &err, state = State{}](const std::filesystem::path& folder, bool waiting,
                                                   const runtime::LockHolder& holder) mutable {
     if (!waiting) {
       state.started.reset();

@@ -133,8 +133,7 @@ std::optional<Key> NcursesTerminal::read_key(int timeout_ms) {
   for (;;) {
     renderer_.check_resize();
     if (Signals::pending_end_signal() != 0) return std::nullopt;
-    if (renderer_.too_small() && Signals::take_break())
-      throw runtime::ended_by_break();
+    if (renderer_.too_small() && Signals::take_break()) throw runtime::ended_by_break();
     int wait = 0;
     if (decoder_.pending()) {
       wait = kEscDelayMs;

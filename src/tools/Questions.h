@@ -26,9 +26,7 @@ class Questions {
 // either case; every other key is dropped.
 class OnScreen final : public Questions {
  public:
-  bool start_new_master(console::Console& con) override {
-    return con.wait_for_one_of("YN") == 'Y';
-  }
+  bool start_new_master(console::Console& con) override { return con.wait_for_one_of("YN") == 'Y'; }
   bool typed_list_in_place(console::Console& con) override {
     return con.wait_for_one_of("YE") == 'Y';
   }

@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "support/HeadlessTerminal.h"
 #include "shell/Program.h"
+#include "support/HeadlessTerminal.h"
 
 namespace reliability {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessTerminal.h"
 #include "runtime/Numbers.h"
 #include "sample/SampleData.h"
 #include "shell/Program.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 
 namespace {
 

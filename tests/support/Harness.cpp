@@ -1,6 +1,5 @@
 #include "support/Harness.h"
 
-
 namespace testkit {
 
 namespace fs = std::filesystem;

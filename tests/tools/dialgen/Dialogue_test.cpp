@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/HeadlessTerminal.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 #include "tools/dialgen/DialGenerator.h"
 
 namespace {

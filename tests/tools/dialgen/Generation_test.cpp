@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessTerminal.h"
 #include "formats/DialList.h"
 #include "support/Harness.h"
+#include "support/HeadlessTerminal.h"
 #include "tools/dialgen/DialGenerator.h"
 
 namespace {
