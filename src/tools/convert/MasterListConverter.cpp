@@ -19,6 +19,7 @@
 #include "formats/MasterRecord.h"
 #include "formats/Paths.h"
 #include "tools/convert/Closing.h"
+#include "tools/convert/FileNumbers.h"
 
 namespace tools::convert {
 
@@ -26,11 +27,6 @@ namespace {
 
 using runtime::Mode;
 using runtime::Step;
-
-// File numbers: MASTER.FIL, then WORKZ.FIL, is read as 1; WORKZ.FIL, then
-// FAXPHONE.LST, is written as 2.
-constexpr int kInput = 1;
-constexpr int kOutput = 2;
 
 // Blanks after the number on the WORKING line.
 constexpr std::size_t kWorkingBlanks = 9;
@@ -47,15 +43,15 @@ std::string_view duplicate_key(std::string_view line) {
 // Copy MASTER.FIL to WORKZ.FIL, dropping every line whose key equals the
 // key of the line held before it.
 void remove_duplicates(runtime::Files& files) {
-  std::string pending = files.read_line(kInput, Step::mconv_read_first_line);
+  std::string pending = files.read_line(kSource, Step::mconv_read_first_line);
   std::optional<std::string> last_written_key;
   auto write_pending = [&] {
-    files.write(kOutput, pending, Step::mconv_write_workz);
-    files.write_line_end(kOutput, Step::mconv_write_workz);
+    files.write(kTarget, pending, Step::mconv_write_workz);
+    files.write_line_end(kTarget, Step::mconv_write_workz);
     last_written_key = std::string(duplicate_key(pending));
   };
-  while (!files.at_end(kInput, Step::mconv_read_line)) {
-    std::string line = files.read_line(kInput, Step::mconv_read_line);
+  while (!files.at_end(kSource, Step::mconv_read_line)) {
+    std::string line = files.read_line(kSource, Step::mconv_read_line);
     if (duplicate_key(line) == duplicate_key(pending)) continue;
     write_pending();
     pending = std::move(line);
@@ -84,9 +80,9 @@ char class_byte(std::string_view fax_number, char remembered) {
 // Add one dial list entry per record of WORKZ.FIL to the list.
 void write_entries(Context& ctx, formats::DialListWriter& list) {
   runtime::Files& files = ctx.files;
-  while (!files.at_end(kInput, Step::mconv_read_record)) {
+  while (!files.at_end(kSource, Step::mconv_read_record)) {
     const formats::MasterRecord record =
-        formats::read_master_record(files, kInput, Step::mconv_read_record);
+        formats::read_master_record(files, kSource, Step::mconv_read_record);
     show_working(ctx.con, record.fax_number, kWorkingBlanks);
 
     const char cls = class_byte(record.fax_number, ctx.remembered_class);
@@ -107,24 +103,24 @@ Written run_master(Context& ctx) {
   console::Console& con = ctx.con;
   runtime::Files& files = ctx.files;
 
-  files.open(kInput, formats::kMasterFile, Mode::input, Step::mconv_open_master);
+  files.open(kSource, formats::kMasterFile, Mode::input, Step::mconv_open_master);
   set_normal_colours(con);
   con.clear();
-  files.open(kOutput, formats::kWorkZFile, Mode::output, Step::mconv_create_workz);
+  files.open(kTarget, formats::kWorkZFile, Mode::output, Step::mconv_create_workz);
   con.line_end();
   con.print_line(kDeleting);
 
   remove_duplicates(files);
-  files.close(kInput, Step::mconv_close);
-  files.close(kOutput, Step::mconv_close);
+  files.close(kSource, Step::mconv_close);
+  files.close(kTarget, Step::mconv_close);
   con.line_end();
   con.print_line(kDeleted);
 
-  files.open(kInput, formats::kWorkZFile, Mode::input, Step::mconv_open_workz);
-  formats::DialListWriter list(files, kOutput, Step::mconv_write_entry);
+  files.open(kSource, formats::kWorkZFile, Mode::input, Step::mconv_open_workz);
+  formats::DialListWriter list(files, kTarget, Step::mconv_write_entry);
   list.create(formats::kDialListFile, Step::mconv_create_list);
   write_entries(ctx, list);
-  files.close(kInput, Step::mconv_close);
+  files.close(kSource, Step::mconv_close);
   list.finish(Step::mconv_close);
   const Written written{formats::kDialListFile, list.entries()};
   files.remove(formats::kWorkZFile, Step::mconv_delete_workz);

@@ -19,6 +19,7 @@
 #include "formats/DialList.h"
 #include "formats/Paths.h"
 #include "tools/convert/Closing.h"
+#include "tools/convert/FileNumbers.h"
 
 namespace tools::convert {
 
@@ -26,10 +27,6 @@ namespace {
 
 using runtime::Mode;
 using runtime::Step;
-
-// File numbers.
-constexpr int kTyped = 1;
-constexpr int kList = 2;
 
 // A typed name keeps its first 41 characters, one fewer than the dial
 // list's name field holds: the entry always has at least one space between
@@ -93,16 +90,16 @@ TypedResult run_typed(Context& ctx) {
   con.clear();
   if (!confirm_typed_list(ctx)) return {TypedResult::End::exited, {}, {}};
 
-  files.open(kTyped, formats::kTypedListFile, Mode::input, Step::tconv_open_typed);
-  formats::DialListWriter list(files, kList, Step::tconv_write_entry);
+  files.open(kSource, formats::kTypedListFile, Mode::input, Step::tconv_open_typed);
+  formats::DialListWriter list(files, kTarget, Step::tconv_write_entry);
   list.create(formats::kDialListFile, Step::tconv_create_list);
 
   std::string number;
   std::string name;
   try {
-    while (!files.at_end(kTyped, Step::tconv_read_record)) {
-      number = files.read_field(kTyped, Step::tconv_read_record);
-      name = files.read_field(kTyped, Step::tconv_read_record);
+    while (!files.at_end(kSource, Step::tconv_read_record)) {
+      number = files.read_field(kSource, Step::tconv_read_record);
+      name = files.read_field(kSource, Step::tconv_read_record);
 
       show_working(con, number, kWorkingBlanks);
       if (name.empty()) name = "NAME";
@@ -120,7 +117,7 @@ TypedResult run_typed(Context& ctx) {
   }
   list.finish(Step::tconv_close);
   const Written written{formats::kDialListFile, list.entries()};
-  files.close(kTyped, Step::tconv_close);
+  files.close(kSource, Step::tconv_close);
 
   show_list_done(ctx);
   return {TypedResult::End::written, {}, written};

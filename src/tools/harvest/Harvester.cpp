@@ -17,7 +17,7 @@ namespace tools::harvest {
 LogSource chosen_source(runtime::Files& files, const LogSource& source) {
   if (source.kind != LogSource::Kind::drive_setting) return source;
   const auto path =
-      formats::read_transfer_log_setting(files, kInput, runtime::Step::harvest_read_setting);
+      formats::read_transfer_log_setting(files, kSource, runtime::Step::harvest_read_setting);
   if (!path) return {LogSource::Kind::send_log, {}};
   return {LogSource::Kind::transfer_log, *path};
 }

@@ -98,13 +98,13 @@ void convert_transfer_line(std::string_view line, std::int64_t number,
 // WORKC.FIL -> WORKY.FIL: whole lines, blanked when long, each ended by
 // CR LF (a last line without a line end gets one).
 void blank_long_lines(runtime::Files& files) {
-  files.open_bytes_or_empty(kInput, formats::kWorkCFile, Step::harvest_open_workc);
-  files.open(kOutput, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
+  files.open_bytes_or_empty(kSource, formats::kWorkCFile, Step::harvest_open_workc);
+  files.open(kTarget, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
   std::string out;        // finished lines, then the line being taken
   std::size_t line = 0;   // where the line being taken starts in `out`
   bool after_cr = false;  // LFs after a CR are consumed, even across blocks
   for (;;) {
-    const std::string block = files.read_bytes(kInput, kBlock, Step::harvest_read_workc);
+    const std::string block = files.read_bytes(kSource, kBlock, Step::harvest_read_workc);
     if (block.empty()) break;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -129,7 +129,7 @@ void blank_long_lines(runtime::Files& files) {
       }
     }
     if (line >= kBlock) {
-      files.write(kOutput, std::string_view(out).substr(0, line), Step::harvest_write_worky);
+      files.write(kTarget, std::string_view(out).substr(0, line), Step::harvest_write_worky);
       out.erase(0, line);
       line = 0;
     }
@@ -138,9 +138,9 @@ void blank_long_lines(runtime::Files& files) {
     blank_long_line(out.data() + line, out.size() - line);
     out.append("\r\n");
   }
-  if (!out.empty()) files.write(kOutput, out, Step::harvest_write_worky);
-  files.close(kInput, Step::harvest_close_conversion);
-  files.close(kOutput, Step::harvest_close_conversion);
+  if (!out.empty()) files.write(kTarget, out, Step::harvest_write_worky);
+  files.close(kSource, Step::harvest_close_conversion);
+  files.close(kTarget, Step::harvest_close_conversion);
 }
 
 }  // namespace
@@ -210,9 +210,9 @@ void convert_log(Context& ctx) {
   runtime::Files& files = ctx.files;
   set_normal_colours(con);
   con.clear();
-  files.open_bytes_or_empty(kInput, formats::kSendLogFile, Step::harvest_open_log);
-  files.open(kOutput, formats::kWorkCFile, Mode::output, Step::harvest_create_workc);
-  const std::int64_t length = files.length(kInput, Step::harvest_log_length);
+  files.open_bytes_or_empty(kSource, formats::kSendLogFile, Step::harvest_open_log);
+  files.open(kTarget, formats::kWorkCFile, Mode::output, Step::harvest_create_workc);
+  const std::int64_t length = files.length(kSource, Step::harvest_log_length);
   con.line_end();
   const int progress_row = con.cursor_row();
 
@@ -222,25 +222,25 @@ void convert_log(Context& ctx) {
   while (position < length) {
     const auto want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), length - position));
-    const std::string block = files.read_bytes(kInput, want, Step::harvest_read_log);
+    const std::string block = files.read_bytes(kSource, want, Step::harvest_read_log);
     if (block.empty()) break;  // the log shrank while it was read: it ends here
     position += static_cast<std::int64_t>(block.size());
     out.clear();
     converter.feed(block, out);
     if (position >= length) converter.finish(out);
-    files.write(kOutput, out, Step::harvest_write_workc);
+    files.write(kTarget, out, Step::harvest_write_workc);
     if (converter.steps() > 0) show_progress(con, progress_row, converter.steps());
   }
   out.clear();
   converter.finish(out);
   if (!out.empty()) {
-    files.write(kOutput, out, Step::harvest_write_workc);
+    files.write(kTarget, out, Step::harvest_write_workc);
     show_progress(con, progress_row, converter.steps());
   }
 
   end_walk(con, progress_row);
-  files.close(kInput, Step::harvest_close_conversion);
-  files.close(kOutput, Step::harvest_close_conversion);
+  files.close(kSource, Step::harvest_close_conversion);
+  files.close(kTarget, Step::harvest_close_conversion);
 
   blank_long_lines(files);
   files.remove(formats::kWorkCFile, Step::harvest_delete_workc);
@@ -253,12 +253,12 @@ void convert_transfer_log(Context& ctx, const std::filesystem::path& path) {
   set_normal_colours(con);
   con.clear();
   try {
-    files.open_host_bytes(kInput, path, Step::harvest_open_transfer_log);
+    files.open_host_bytes(kSource, path, Step::harvest_open_transfer_log);
   } catch (const runtime::Failure& failure) {
     // The error handler names the log.
     throw runtime::Failure(failure.code(), failure.step(), path.string());
   }
-  files.open(kOutput, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
+  files.open(kTarget, formats::kWorkYFile, Mode::output, Step::harvest_create_worky);
   con.line_end();
   const int progress_row = con.cursor_row();
 
@@ -267,7 +267,7 @@ void convert_transfer_log(Context& ctx, const std::filesystem::path& path) {
   std::int64_t number = 0;  // lines taken so far
   std::int64_t steps = 0;
   for (;;) {
-    const std::string block = files.read_bytes(kInput, kBlock, Step::harvest_read_transfer_log);
+    const std::string block = files.read_bytes(kSource, kBlock, Step::harvest_read_transfer_log);
     if (block.empty()) break;
     out.clear();
     std::size_t i = 0;
@@ -282,19 +282,19 @@ void convert_transfer_log(Context& ctx, const std::filesystem::path& path) {
       line.clear();
       i = lf + 1;
     }
-    files.write(kOutput, out, Step::harvest_write_worky);
+    files.write(kTarget, out, Step::harvest_write_worky);
     steps += static_cast<std::int64_t>(block.size());
     show_progress(con, progress_row, steps);
   }
   if (!line.empty()) {
     out.clear();
     convert_transfer_line(line, ++number, path, out);
-    files.write(kOutput, out, Step::harvest_write_worky);
+    files.write(kTarget, out, Step::harvest_write_worky);
   }
 
   end_walk(con, progress_row);
-  files.close(kInput, Step::harvest_close_conversion);
-  files.close(kOutput, Step::harvest_close_conversion);
+  files.close(kSource, Step::harvest_close_conversion);
+  files.close(kTarget, Step::harvest_close_conversion);
   end_screen(con);
 }
 

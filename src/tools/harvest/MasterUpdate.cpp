@@ -46,7 +46,7 @@ UpdateResult update_master(Context& ctx) {
   runtime::Files& files = ctx.files;
   UpdateResult result;
 
-  files.open(kInput, formats::kWorkYFile, Mode::input, Step::update_open_worky);
+  files.open(kSource, formats::kWorkYFile, Mode::input, Step::update_open_worky);
   con.beep();
   con.line_end();
   con.print_line(kQuestion);
@@ -66,10 +66,10 @@ UpdateResult update_master(Context& ctx) {
   con.print_line("Setting-up for log stripping.");
 
   RepeatRule repeat;
-  while (!files.at_end(kInput, Step::update_read_record)) {
+  while (!files.at_end(kSource, Step::update_read_record)) {
     runtime::count_up(result.read, Step::update_count);
     const formats::SendRecord record =
-        formats::read_send_record(files, kInput, Step::update_read_record);
+        formats::read_send_record(files, kSource, Step::update_read_record);
     const std::string fax = formats::normalise_fax_number(record.fax_number());
     if (!(formats::baud_value(record) > 0)) {
       con.print("......Looking at....");
@@ -91,7 +91,7 @@ UpdateResult update_master(Context& ctx) {
   con.line_end();
   con.print(completed_text(result.found, result.read));
   con.line_end();
-  files.close(kInput, Step::update_close);
+  files.close(kSource, Step::update_close);
   files.remove(formats::kWorkYFile, Step::update_delete_worky);
   return result;
 }

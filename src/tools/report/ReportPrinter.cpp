@@ -26,20 +26,21 @@ namespace {
 
 using runtime::Step;
 
-// File numbers: MASTER.FIL is read as 1, REPORT.TXT written as 2.
-constexpr int kInput = 1;
-constexpr int kOutput = 2;
+// The file numbers: MASTER.FIL is read as the source, REPORT.TXT written as
+// the target.
+constexpr int kSource = 1;
+constexpr int kTarget = 2;
 
 // True when MASTER.FIL has no record data left (end of data or Ctrl-Z).
 bool master_at_end(Context& ctx) {
-  return ctx.files.at_end(kInput, Step::report_read_record);
+  return ctx.files.at_end(kSource, Step::report_read_record);
 }
 
 // The next master record; none when MASTER.FIL's data end inside it, after
 // the failure flash and a cleared screen in the normal colours.
 std::optional<formats::MasterRecord> read_record(Context& ctx) {
   try {
-    return formats::read_master_record(ctx.files, kInput, Step::report_read_record);
+    return formats::read_master_record(ctx.files, kSource, Step::report_read_record);
   } catch (const runtime::Failure& failure) {
     if (failure.code() != runtime::Code::input_past_end) throw;
   }
@@ -60,7 +61,7 @@ Result write_pages(Context& ctx) {
     runtime::count_up(page, Step::report_count);
     text.clear();
     append_page_header(text, page, ctx.con.local_time());
-    ctx.files.write(kOutput, text, Step::report_write);
+    ctx.files.write(kTarget, text, Step::report_write);
     result.written.pages = page;
     for (int on_page = 1; on_page <= kRecordsPerPage; ++on_page) {
       runtime::count_up(record, Step::report_count);
@@ -73,7 +74,7 @@ Result write_pages(Context& ctx) {
       append_record_block(text, record, *fields);
       const bool done = master_at_end(ctx);
       if (!done && on_page == kRecordsPerPage) append_page_break(text);
-      ctx.files.write(kOutput, text, Step::report_write);
+      ctx.files.write(kTarget, text, Step::report_write);
       result.written.entries = record;
       if (done) return result;
     }
@@ -98,12 +99,12 @@ Result run(Context& ctx) {
   con.line_end();
   con.print_line(kWriting);
 
-  ctx.files.open(kInput, formats::kMasterFile, runtime::Mode::input, Step::report_open_master);
-  ctx.files.open(kOutput, formats::kReportFile, runtime::Mode::output, Step::report_create_report);
+  ctx.files.open(kSource, formats::kMasterFile, runtime::Mode::input, Step::report_open_master);
+  ctx.files.open(kTarget, formats::kReportFile, runtime::Mode::output, Step::report_create_report);
   const Result result = write_pages(ctx);
 
-  ctx.files.close(kInput, Step::report_close);
-  ctx.files.close(kOutput, Step::report_close);
+  ctx.files.close(kSource, Step::report_close);
+  ctx.files.close(kTarget, Step::report_close);
 
   con.line_end();
   con.print_line(kDone);

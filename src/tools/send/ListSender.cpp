@@ -146,7 +146,8 @@ std::vector<std::string> submitted_ids(std::string_view out) {
   return ids;
 }
 
-Result send_list(runtime::Files& files, int number, const Request& request, const Runner& run) {
+Result send_list(runtime::Files& files, const Request& request, const Runner& run) {
+  constexpr int number = kListNumber;
   Result result;
   files.open(number, formats::kDialListFile, runtime::Mode::bytes_read_only, Step::send_read_list);
   const auto length = static_cast<std::size_t>(files.length(number, Step::send_read_list));

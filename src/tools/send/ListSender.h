@@ -58,11 +58,14 @@ struct Result {
 // Runs one sendfax command line.
 using Runner = std::function<runtime::ProcessResult(const std::vector<std::string>&)>;
 
-// Read and check the dial list (file `number` of `files`) and the
-// documents, then submit every entry with `run` (not for a dry run). The
-// drive is let go before sendfax runs. A list or document the file layer
-// cannot read fails (runtime::Failure) before anything is submitted.
-Result send_list(runtime::Files& files, int number, const Request& request, const Runner& run);
+// The file number the dial list is read under.
+inline constexpr int kListNumber = 1;
+
+// Read and check the dial list and the documents, then submit every entry
+// with `run` (not for a dry run). The drive is let go before sendfax runs.
+// A list or document the file layer cannot read fails (runtime::Failure)
+// before anything is submitted.
+Result send_list(runtime::Files& files, const Request& request, const Runner& run);
 
 // The destination of an entry: NAME@NUMBER, or NUMBER alone for an entry
 // named "NAME" or not named. An "@" or "#" in the name (which sendfax would

@@ -102,7 +102,7 @@ TEST(ListSender, DryRunCommandLine) {
   h.drive.write("DOCS/offer.pdf", "%PDF-1.4\n");
   h.drive.write("DOCS/-n", "text\n");
   const Request request{{"DOCS/offer.pdf", "DOCS/-n"}, h.drive.root(), "fax.example:4559", true};
-  const Result r = tools::send::send_list(h.files, 1, request, no_run);
+  const Result r = tools::send::send_list(h.files, request, no_run);
   EXPECT_EQ(r.refusal, "");
   const std::string docs = (h.drive.root() / "DOCS").string();
   ASSERT_EQ(r.commands.size(), 1u);
@@ -128,7 +128,7 @@ TEST(ListSender, LongListInSeveralRuns) {
   write_list(h, entries);
   h.drive.write("a.ps", "%!PS\n");
   Request request{{"a.ps"}, h.drive.root(), "", true, 2048};
-  const Result r = tools::send::send_list(h.files, 1, request, no_run);
+  const Result r = tools::send::send_list(h.files, request, no_run);
   ASSERT_GE(r.commands.size(), 4u);
   std::vector<std::string> destinations;
   for (const auto& argv : r.commands) {
@@ -178,7 +178,7 @@ TEST(ListSender, RefusesBeforeSubmitting) {
     }
     h.drive.write(c.document, "%!PS\n");
     const Request request{{c.document}, h.drive.root(), "", false};
-    const Result r = tools::send::send_list(h.files, 1, request, no_run);
+    const Result r = tools::send::send_list(h.files, request, no_run);
     const std::string refusal =
         c.refusal.empty() ? "the document " + (h.drive.root() / c.document).string() +
                                 " holds a single quote, which sendfax cannot pass to its converters"
@@ -196,7 +196,7 @@ TEST(ListSender, MissingListOrDocumentFails) {
   testkit::DriveFiles h;
   const Request request{{"missing.ps"}, h.drive.root(), "", false};
   try {
-    tools::send::send_list(h.files, 1, request, no_run);
+    tools::send::send_list(h.files, request, no_run);
     ADD_FAILURE() << "no failure without a list";
   } catch (const runtime::Failure& f) {
     EXPECT_EQ(f.step(), runtime::Step::send_read_list);
@@ -204,7 +204,7 @@ TEST(ListSender, MissingListOrDocumentFails) {
   }
   write_list(h, {{'1', "A", "555-0100"}});
   try {
-    tools::send::send_list(h.files, 1, request, no_run);
+    tools::send::send_list(h.files, request, no_run);
     ADD_FAILURE() << "no failure without the document";
   } catch (const runtime::Failure& f) {
     EXPECT_EQ(f.step(), runtime::Step::send_open_document);
