@@ -23,16 +23,19 @@ inline constexpr const char* kLog = "QL2FAX/FAXSEND.LOG";
 inline constexpr const char* kList = "TELDROP/FAXPHONE.LST";
 inline constexpr const char* kReport = "TELDROP/REPORT.TXT";
 
-// One fault: how to make an operation fail, the keys that reach it, and what
-// the error handler must show.
+// One fault: how to make an operation fail, the keys that reach it, the
+// step and code of the failure the tool lets out, and what the error
+// handler must show.
 struct FaultCase {
   FaultCase(std::string name_, std::function<void(testkit::Harness&)> setup_, std::string keys_,
-            std::string row2_, std::string row4_ = "", bool ends_ = false,
-            rlim_t file_size_limit_ = RLIM_INFINITY, bool master_vanishes_ = false,
-            bool list_complete_ = false)
+            runtime::Step step_, runtime::Code code_, std::string row2_, std::string row4_ = "",
+            bool ends_ = false, rlim_t file_size_limit_ = RLIM_INFINITY,
+            bool master_vanishes_ = false, bool list_complete_ = false)
       : name(std::move(name_)),
         setup(std::move(setup_)),
         keys(std::move(keys_)),
+        step(step_),
+        code(code_),
         row2(std::move(row2_)),
         row4(std::move(row4_)),
         ends(ends_),
@@ -42,7 +45,9 @@ struct FaultCase {
 
   std::string name;  // test name: letters, digits and underscores
   std::function<void(testkit::Harness&)> setup;
-  std::string keys;
+  std::string keys;  // the menu key of the tool, then the tool's own keys
+  runtime::Step step;
+  runtime::Code code;
   std::string row2;  // the message, trailing blanks removed; a final * matches any rest
   std::string row4;  // "" when not checked
   bool ends;         // the program ends (status 1); else the restart prompt waits
@@ -64,6 +69,10 @@ struct Outcome {
 
 // Runs the program on `h` with the case's keys in a forked child.
 Outcome run_in_child(testkit::Harness& h, const FaultCase& c);
+
+// Runs the case's tool alone on `h` with its own keys in a forked child: the
+// step and code numbers of the failure it lets out, "none" when none.
+std::string tool_failure_in_child(testkit::Harness& h, const FaultCase& c);
 
 // A user file as it stands: its bytes, "<missing>", "<directory>" or
 // "<device>".

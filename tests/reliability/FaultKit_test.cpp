@@ -8,15 +8,25 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 
-#include "shell/Program.h"
 #include "support/HeadlessTerminal.h"
+#include "tools/convert/MasterListConverter.h"
+#include "tools/convert/TypedListConverter.h"
+#include "tools/dialgen/DialGenerator.h"
+#include "tools/harvest/Harvester.h"
+#include "tools/report/ReportPrinter.h"
 
 namespace reliability {
 
 namespace fs = std::filesystem;
 
-Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
+namespace {
+
+// Run `body` in a forked child under the case's file size limit: what it
+// returns, or nothing when the child did not end normally.
+std::optional<std::string> in_child(const FaultCase& c, const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -28,19 +38,7 @@ Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
       rlimit lim{c.file_size_limit, c.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &lim);
     }
-    h.terminal.type(c.keys);
-    int status = -1;
-    try {
-      status = h.session.run_menu();
-    } catch (const testkit::ScriptExhausted&) {
-      status = -1;
-    } catch (...) {
-      status = -3;  // an exception that no one should let out
-    }
-    h.files.close_all();
-    std::string out = std::to_string(status) + "\n";
-    for (int r = 1; r <= console::kRows; ++r) out += h.row(r) + "\n";
-    // Rows hold no LF: the screen turns every byte into a glyph cell.
+    const std::string out = body();
     for (std::size_t done = 0; done < out.size();) {
       ssize_t n = write(fds[1], out.data() + done, out.size() - done);
       if (n <= 0) _exit(4);
@@ -56,8 +54,69 @@ Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
   close(fds[0]);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return std::nullopt;
+  return in;
+}
+
+// The tool the main menu runs for `key`.
+void run_tool(char key, tools::Context& ctx) {
+  switch (key) {
+    case '1':
+      tools::dialgen::run(ctx);
+      break;
+    case '2':
+      tools::harvest::run(ctx);
+      break;
+    case '3':
+      tools::convert::run_master(ctx);
+      break;
+    case '4':
+      tools::convert::run_typed(ctx);
+      break;
+    case '5':
+      tools::report::run(ctx);
+      break;
+    default:
+      throw std::invalid_argument("no tool on menu key " + std::string(1, key));
+  }
+}
+
+}  // namespace
+
+std::string tool_failure_in_child(testkit::Harness& h, const FaultCase& c) {
+  const std::optional<std::string> out = in_child(c, [&] {
+    h.terminal.type(c.keys.substr(1));
+    try {
+      run_tool(c.keys.at(0), h.ctx);
+    } catch (const runtime::Failure& f) {
+      return std::to_string(f.step_number()) + " " + std::to_string(f.code_number());
+    } catch (const testkit::ScriptExhausted&) {
+    }
+    return std::string("none");
+  });
+  return out.value_or("the tool crashed or was killed");
+}
+
+Outcome run_in_child(testkit::Harness& h, const FaultCase& c) {
+  const std::optional<std::string> out = in_child(c, [&] {
+    h.terminal.type(c.keys);
+    int status = -1;
+    try {
+      status = h.session.run_menu();
+    } catch (const testkit::ScriptExhausted&) {
+      status = -1;
+    } catch (...) {
+      status = -3;  // an exception that no one should let out
+    }
+    h.files.close_all();
+    std::string rows = std::to_string(status) + "\n";
+    // Rows hold no LF: the screen turns every byte into a glyph cell.
+    for (int r = 1; r <= console::kRows; ++r) rows += h.row(r) + "\n";
+    return rows;
+  });
   Outcome o;
-  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return o;
+  if (!out) return o;
+  const std::string& in = *out;
   std::size_t pos = in.find('\n');
   o.status = std::stoi(in.substr(0, pos));
   for (int r = 1; r <= console::kRows && pos != std::string::npos; ++r) {
@@ -99,11 +158,21 @@ void link_to_dev_full(testkit::Harness& h, const char* relative) {
 }
 
 void check_fault(const FaultCase& c) {
-  testkit::Harness h;
   // An earlier dial list and report, which a failed run must leave alone.
-  h.drive.write(kList, "earlier list");
-  h.drive.write(kReport, "earlier report");
-  c.setup(h);
+  const auto prepare = [&c](testkit::Harness& h) {
+    h.drive.write(kList, "earlier list");
+    h.drive.write(kReport, "earlier report");
+    c.setup(h);
+  };
+  {
+    testkit::Harness alone;
+    prepare(alone);
+    EXPECT_EQ(tool_failure_in_child(alone, c), std::to_string(static_cast<int>(c.step)) + " " +
+                                                   std::to_string(static_cast<int>(c.code)))
+        << "the step and code of the failure the tool lets out";
+  }
+  testkit::Harness h;
+  prepare(h);
   const std::string master = snapshot(h, kMaster);
   const std::string typed = snapshot(h, kTyped);
   const std::string log = snapshot(h, kLog);
@@ -173,7 +242,8 @@ namespace {
 TEST(FaultKit, FaultFreeReportWaitsAtItsClosingPrompt) {
   testkit::Harness h;
   h.drive.write(kMaster, "476-0100,a,b,96,c,d,O,e,f\r\n");
-  FaultCase c{"none", [](testkit::Harness&) {}, "5", "", "", false};
+  FaultCase c{"none", [](testkit::Harness&) {}, "5", runtime::Step{}, runtime::Code{}, "", "",
+              false};
   const Outcome o = run_in_child(h, c);
   EXPECT_EQ(o.status, -1);
   EXPECT_EQ(o.rows[4], "......Report Done!......");

@@ -1,14 +1,28 @@
-// Whole harvests on small logs: the exact MASTER.FIL bytes and screens.
+// Whole harvests on small logs: the exact MASTER.FIL bytes and screens, the
+// drive's choice of log, and real faults: FAXSEND.LOG is never changed, and
+// MASTER.FIL is byte-identical to before whenever the harvest does not
+// complete.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 
 #include "HarvestKit.h"
 #include "sample/SampleData.h"
+#include "support/TransferLogLines.h"
 
 namespace {
 
 using namespace harvest_test;
+using runtime::Code;
+using runtime::FileOp;
+using runtime::Step;
+namespace fs = std::filesystem;
+namespace xferfaxlog = testkit::xferfaxlog;
 
 const std::string kDefault = master("476-0100", "03 07 1991", "14:05:09", "96", "JONES PRINTING",
                                     "00:01:12", "O", "Jones Printing", "PRICES.FAX");
@@ -134,7 +148,7 @@ std::vector<Case> cases() {
 
 // Small logs give exactly these master files; the log is never changed and
 // no work file remains.
-TEST(Harvest, MasterFileTable) {
+TEST(Harvester, MasterFileTable) {
   for (const Case& c : cases()) {
     testkit::Harness h;
     if (c.old_master) h.drive.write(kMaster, *c.old_master);
@@ -152,7 +166,7 @@ TEST(Harvest, MasterFileTable) {
 }
 
 // A second harvest of the same log adds nothing.
-TEST(Harvest, DuplicatesAcrossHarvests) {
+TEST(Harvester, DuplicatesAcrossHarvests) {
   testkit::Harness h;
   const std::string log = sample::make_send_log(300, 11);
   h.drive.write(kLog, log);
@@ -168,7 +182,7 @@ TEST(Harvest, DuplicatesAcrossHarvests) {
 
 // A log of more than 32767 records, every third one not connected: 32-bit
 // counts on the screen and one master line per connected call.
-TEST(Harvest, MoreThan32767Records) {
+TEST(Harvester, MoreThan32767Records) {
   constexpr int kRecords = 33000;
   testkit::Harness h;
   std::string log;
@@ -196,7 +210,7 @@ TEST(Harvest, MoreThan32767Records) {
 // The question screen: the conversion's lines, the question on row 6, one
 // beep; keys other than Y, y, N, n do nothing and the question is not
 // repeated.
-TEST(Harvest, QuestionScreenAndKeys) {
+TEST(Harvester, QuestionScreenAndKeys) {
   testkit::Harness h;
   h.drive.write(kLog, Send{}.line());
   h.drive.write(kMaster, "old\r\n");
@@ -215,7 +229,7 @@ TEST(Harvest, QuestionScreenAndKeys) {
 // The screen at the closing prompt of a three-record harvest: record lines
 // with counts in the number form, the sort's texts, two beeps in all; keys
 // other than Y and y do nothing there.
-TEST(Harvest, ClosingScreen) {
+TEST(Harvester, ClosingScreen) {
   testkit::Harness h;
   Send a, b, c;
   b.baud = "0";
@@ -259,7 +273,7 @@ TEST(Harvest, ClosingScreen) {
 
 // Past row 20 the update clears the screen before its count; the sort's
 // lines follow from row 4.
-TEST(Harvest, ClearsBeforeTheCountWhenLow) {
+TEST(Harvester, ClearsBeforeTheCountWhenLow) {
   testkit::Harness h;
   std::string log;
   for (int i = 0; i < 30; ++i) log += with_time(std::to_string(i)).line();
@@ -270,6 +284,171 @@ TEST(Harvest, ClearsBeforeTheCountWhenLow) {
   EXPECT_EQ(h.row(4), "....Sorting...........COMPLETE!");
   EXPECT_EQ(h.row(10), "..MASTER.FIL contains  30  records..");
   EXPECT_EQ(h.row(12), "Press 'Y' to Continue.");
+}
+
+// The drive's setting (TELDROP\HYLAFAX.SET) makes a plain harvest read the
+// transfer log; without it the send log is read.
+TEST(Harvester, DriveSettingChoosesTheLog) {
+  for (const bool with_setting : {true, false}) {
+    testkit::Harness h;
+    std::filesystem::create_directory(h.drive.path("LOGS"));
+    h.drive.write("LOGS/xferfaxlog", xferfaxlog::kSent + "\n");
+    h.drive.write(kLog, Send{}.line());
+    if (with_setting) h.drive.write("TELDROP/HYLAFAX.SET", "LOGS/xferfaxlog\r\n");
+    run_harvest(h, 'Y');
+    const std::string master = h.drive.read(kMaster);
+    EXPECT_EQ(master.find("Jones Printing,offer.pdf") != std::string::npos, with_setting);
+    EXPECT_EQ(master.find("PRICES.FAX") != std::string::npos, !with_setting);
+  }
+}
+
+const std::string kOldMaster = sample::make_master_file(40, 9);
+
+// Run the harvest with `keys`; the failure it ends with.
+runtime::Failure harvest_failure(testkit::Harness& h, const std::string& keys) {
+  h.terminal.type(keys);
+  try {
+    tools::harvest::run(h.ctx);
+  } catch (const runtime::Failure& f) {
+    return f;
+  }
+  ADD_FAILURE() << "the harvest completed";
+  return runtime::Failure(Code::internal_error, Step::console_call);
+}
+
+void expect_failure(const runtime::Failure& f, Step step, Code code) {
+  EXPECT_EQ(f.step(), step) << f.step_number();
+  EXPECT_EQ(f.code(), code) << f.code_number();
+}
+
+// A missing C:\QL2FAX fails the harvest (the fault table has its step and
+// code) without creating the folder.
+TEST(HarvesterFaults, MissingQl2fax) {
+  testkit::Harness h;
+  fs::remove_all(h.drive.path("QL2FAX"));
+  h.drive.write(kMaster, kOldMaster);
+  harvest_failure(h, "NY");
+  EXPECT_FALSE(h.drive.exists("QL2FAX"));
+  EXPECT_EQ(h.drive.read(kMaster), kOldMaster);
+}
+
+// A MASTER.FIL that can be neither created nor appended to fails at the
+// answer, before the record loop starts, for either answer.
+TEST(HarvesterFaults, MasterNotAccessibleAtTheAnswer) {
+  for (const char* keys : {"N", "y"}) {
+    testkit::Harness h;
+    fs::create_directory(h.drive.path(kMaster));
+    h.drive.write(kLog, Send{}.line());
+    const runtime::Failure f = harvest_failure(h, keys);
+    EXPECT_EQ(f.step(), Step::update_open_master) << keys;
+    EXPECT_EQ(h.row(6),
+              "Do you want to start a NEW file (otherwise it will add to old file)? (Y/N)");
+    EXPECT_TRUE(fs::is_directory(h.drive.path(kMaster)));
+  }
+}
+
+// A record cut short after saved records: "Error in format of WORKY.FIL",
+// and the master is as it was; WORKY.FIL stays.
+TEST(HarvesterFaults, FormatErrorAfterSavedRecords) {
+  for (char answer : {'N', 'Y'}) {
+    testkit::Harness h;
+    h.drive.write(kMaster, kOldMaster);
+    Send second;
+    second.fax = "4760199";
+    const std::string log = Send{}.line() + second.line() + "a\tb\tc\td\te\r\n";  // 35 fields
+    h.drive.write(kLog, log);
+    expect_failure(harvest_failure(h, std::string(1, answer) + "Y"), Step::update_read_record,
+                   Code::input_past_end);
+    EXPECT_EQ(h.row(5), "............Found One......Saving......476-0199.... 2  of  2");
+    EXPECT_EQ(h.drive.read(kMaster), kOldMaster);
+    EXPECT_EQ(h.drive.read(kLog), log);
+    EXPECT_TRUE(h.drive.exists("TELDROP/WORKY.FIL"));
+  }
+}
+
+// The folder's sync after the new master is renamed in fails: the sort's
+// output failure (the fault table has the write, sync and rename faults).
+TEST(HarvesterFaults, InjectedFaultsInTheSort) {
+  struct Case {
+    std::string what;
+    FileOp op;
+    std::string file;
+    int err;
+    Step step;
+    Code code;
+  };
+  const Case cases[] = {
+      {"directory sync fails", FileOp::sync, "TELDROP", EIO, Step::sort_output_master,
+       Code::disk_media_error},
+  };
+  for (const Case& c : cases) {
+    testkit::Harness h;
+    h.drive.write(kMaster, kOldMaster);
+    const std::string log = sample::make_send_log(200, 2);
+    h.drive.write(kLog, log);
+    h.files.set_fault_injector([&](FileOp op, const fs::path& p) {
+      return op == c.op && p.filename() == c.file ? c.err : 0;
+    });
+    const runtime::Failure f = harvest_failure(h, "NY");
+    EXPECT_EQ(f.step(), c.step) << c.what;
+    EXPECT_EQ(f.code(), c.code) << c.what;
+    if (c.file != "TELDROP") {
+      EXPECT_EQ(h.drive.read(kMaster), kOldMaster) << c.what;
+    }
+    EXPECT_EQ(h.drive.read(kLog), log) << c.what;
+  }
+}
+
+// Killed at any file operation, the harvest leaves MASTER.FIL either as it
+// was or complete, never in between; the log is never changed.
+TEST(HarvesterFaults, KilledAtAnyFileOperation) {
+  const std::string log = sample::make_send_log(60, 6);
+  std::string complete;
+  {
+    testkit::Harness h;
+    h.drive.write(kMaster, kOldMaster);
+    h.drive.write(kLog, log);
+    run_harvest(h, 'N');
+    complete = h.drive.read(kMaster);
+  }
+  ASSERT_NE(complete, kOldMaster);
+  bool finished = false;
+  int kills = 0;
+  for (int k = 1; k < 1000 && !finished; ++k) {
+    testkit::Harness h;
+    h.drive.write(kMaster, kOldMaster);
+    h.drive.write(kLog, log);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int ops = 0;
+      h.files.set_fault_injector([&](FileOp, const fs::path&) {
+        if (++ops == k) raise(SIGKILL);
+        return 0;
+      });
+      h.terminal.type("NY");
+      try {
+        tools::harvest::run(h.ctx);
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string now = h.drive.read(kMaster);
+    EXPECT_TRUE(now == kOldMaster || now == complete) << "killed at operation " << k;
+    EXPECT_EQ(h.drive.read(kLog), log);
+    if (WIFSIGNALED(status)) {
+      ++kills;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(now, complete);
+      finished = true;
+    }
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(kills, 10);
 }
 
 }  // namespace
