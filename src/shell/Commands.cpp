@@ -97,8 +97,7 @@ Report send_command(const Args& args, runtime::Files& files) {
   std::error_code ec;
   const tools::send::Request request{args.operands, std::filesystem::current_path(ec), args.host,
                                      args.dry_run};
-  const tools::send::Result result =
-      tools::send::send_list(files, request, runtime::run_process);
+  const tools::send::Result result = tools::send::send_list(files, request, runtime::run_process);
   const bool failed = !result.refusal.empty() || !result.failure.empty();
   // --quiet keeps the dry run's command lines, and every job when some failed.
   const bool quiet = args.quiet && !failed;
