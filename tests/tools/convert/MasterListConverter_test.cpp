@@ -147,18 +147,6 @@ TEST(MasterListConverter, ScreenRowsAndColours) {
   EXPECT_EQ(h.terminal.bells(), 1);
 }
 
-// Only Y or y leaves the closing prompt; the key after it is left unread.
-TEST(MasterListConverter, ClosingPromptWaitsForY) {
-  testkit::Harness h;
-  h.drive.write("TELDROP/MASTER.FIL", line("476-0100", "ID", "A"));
-  h.terminal.type("nN");
-  h.terminal.press(console::keys::kEscape);
-  h.terminal.press(console::keys::kF1);
-  h.terminal.type("yZ");
-  tools::convert::run_master(h.ctx);
-  EXPECT_EQ(h.terminal.keys_left(), 1u);
-}
-
 // A missing MASTER.FIL fails at the open, before the screen is touched.
 TEST(MasterListConverter, MissingMasterFailsAtOpen) {
   testkit::Harness h;

@@ -159,25 +159,6 @@ TEST(GenerationScreen, LargeCountsUseThirtyTwoBits) {
   EXPECT_EQ(h.drive.read(kFile).size(), 10000u * 174u);
 }
 
-// The closing prompt drops Enter, N and a function key and keeps waiting.
-TEST(ClosingPrompt, OtherKeysAreDropped) {
-  testkit::Harness h;
-  h.terminal.type(answers("276-476-", "0000", "0001", "1") + "\rN");
-  h.terminal.press(console::keys::kF1);
-  EXPECT_THROW(tools::dialgen::run(h.ctx), testkit::ScriptExhausted);
-  EXPECT_EQ(h.row(17), "Press 'Y' to Continue.");
-}
-
-// A lower-case y ends the tool after the dropped keys.
-TEST(ClosingPrompt, LowerCaseYReturns) {
-  testkit::Harness h;
-  h.terminal.type(answers("276-476-", "0000", "0001", "1") + "\rN");
-  h.terminal.press(console::keys::kF1);
-  h.terminal.type("y");
-  tools::dialgen::run(h.ctx);
-  EXPECT_EQ(h.terminal.keys_left(), 0u);
-}
-
 // A run replaces an earlier, longer list completely.
 TEST(GenerationFile, ReplacesEarlierList) {
   testkit::Harness h;

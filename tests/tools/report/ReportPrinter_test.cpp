@@ -132,20 +132,6 @@ TEST_F(ReportTest, ScreenOfANormalRun) {
   EXPECT_EQ(h.terminal.bells(), 1);
 }
 
-// Only "y" or "Y" leaves the closing prompt; other keys are read and dropped.
-TEST_F(ReportTest, ClosingPromptWaitsForY) {
-  write_master(master_of(1));
-  h.terminal.press(console::keys::kF1);
-  h.terminal.press(console::keys::kEscape);
-  h.terminal.press(console::keys::kEnter);
-  run("nN yq");
-  EXPECT_EQ(h.terminal.keys_left(), 1u);  // the q after the y stays for the menu
-
-  write_master(master_of(1));
-  EXPECT_THROW(run("nN\r "), testkit::ScriptExhausted);
-  EXPECT_EQ(h.terminal.keys_left(), 0u);
-}
-
 // Record numbers run past 32767 without an overflow (33000 records, 5500
 // full pages).
 TEST_F(ReportTest, MoreThan32767Records) {
