@@ -273,30 +273,26 @@ TEST(Terminal, SuspendAndResume) {
   EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 
-// On 80x24 rows 1-24 show and the program works; the exit screen's blank
-// last row takes the prompt.
-TEST(Terminal, EightyByTwentyFour) {
-  Tmux t(TmuxOptions{.width = 80, .height = 24});
-  t.start_teldrop();
-  t.wait_for_text(kMenuLast);
-  expect_main_screen_text(t);
-  t.type("6");
-  EXPECT_EQ(t.wait_for_exit(), 0);
-  t.wait_for_row(24, "teldrop-e2e$");
-  EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
-}
-
-// A larger terminal shows the screen at the top left, and the prompt lands
-// right below row 25.
-TEST(Terminal, LargerTerminalPutsPromptBelowRow25) {
-  Tmux t(TmuxOptions{.width = 100, .height = 30});
-  t.start_teldrop();
-  t.wait_for_text(kMenuLast);
-  expect_main_screen_text(t);
-  t.type("6");
-  EXPECT_EQ(t.wait_for_exit(), 0);
-  t.wait_for_row(26, "teldrop-e2e$");
-  EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
+// Other terminal sizes: on 80x24 rows 1-24 show and the program works, the
+// exit screen's blank last row taking the shell's prompt; a larger terminal
+// shows the screen at the top left and the prompt lands right below row 25.
+TEST(Terminal, OtherSizes) {
+  struct Case {
+    int width;
+    int height;
+    int prompt_row;
+  };
+  for (const Case& c : {Case{80, 24, 24}, Case{100, 30, 26}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Tmux t(TmuxOptions{.width = c.width, .height = c.height});
+    t.start_teldrop();
+    t.wait_for_text(kMenuLast);
+    expect_main_screen_text(t);
+    t.type("6");
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    t.wait_for_row(c.prompt_row, "teldrop-e2e$");
+    EXPECT_EQ(t.row(2), "PRESS RETURN TO CONTINUE");
+  }
 }
 
 // A terminal smaller than 80x24 shows a notice, and the screen once it
