@@ -10,9 +10,8 @@ namespace shell {
 // Draws the main screen and runs the key loop, handing every failure to the
 // error handler, until an option or the error handler ends the program:
 // its exit status. (A signal or the break request ends it by
-// runtime::ProgramEnd; a headless script that runs out of keys lets
-// ScriptExhausted out.) `harvest_source`: where option 2 reads its send
-// records.
+// runtime::ProgramEnd, which the session catches.) `harvest_source`: where
+// option 2 reads its send records.
 int menu(tools::Context& ctx, const tools::harvest::LogSource& harvest_source = {});
 
 }  // namespace shell
