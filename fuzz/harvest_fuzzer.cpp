@@ -171,24 +171,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (log_there) drive().write(kLog, log);
   const Expected ex = reference_harvest(log_there ? log : std::string(), old_master, add_to_old);
 
-  testkit::HeadlessTerminal terminal;
-  console::Console con(terminal, console::Console::Options{.sound_tones_in_real_time = false});
-  runtime::Files files{runtime::DriveMap(drive().root()), formats::drive_safeguards()};
-  tools::Context ctx{con, files};
-  con.set_clocks({.wall = testkit::fixed_time});
-  terminal.type("x");  // a key that the question drops
-  terminal.type(std::string(1, answer));
-  terminal.type("Y");
+  fuzzkit::Program program;
+  program.terminal.type("x");  // a key that the question drops
+  program.terminal.type(std::string(1, answer));
+  program.terminal.type("Y");
 
   bool completed = false;
   try {
-    tools::harvest::run(ctx);
+    tools::harvest::run(program.session.ctx);
     completed = true;
   } catch (const runtime::Failure& failure) {
     check(failure.step() == Step::update_read_record);
     check(failure.code() == runtime::Code::input_past_end);
   }
-  files.close_all();
+  program.session.files.close_all();
 
   check(read_if_there(kLog) == (log_there ? std::optional<std::string>(log) : std::nullopt));
   check(completed == !ex.format_error);
@@ -197,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string want;
     for (const std::string& l : ex.lines) want += l + "\r\n";
     check(master == want);
-    check(screen_shows_count(con.screen(), ex.lines.size()));
+    check(screen_shows_count(program.con.screen(), ex.lines.size()));
     for (const char* work : {"TELDROP/WORKC.FIL", "TELDROP/WORKY.FIL", "TELDROP/WORKS.FIL"})
       check(!drive().exists(work));
   } else {
