@@ -20,23 +20,24 @@ ByteFile::ByteFile(std::filesystem::path path, const SystemCalls& calls)
 void ByteFile::open(const WorkFiles& made, bool missing_as_empty, Step step) {
   const Refusal r = open_to_read(made, step);
   if (!r) return;
-  if (!missing_as_empty || code_for_errno(r.err, path_) != Code::file_not_found)
-    fail_refused(r, path_, step);
+  if (!missing_as_empty || code_for_errno(r.err, path()) != Code::file_not_found)
+    fail_refused(r, path(), step);
   // Reads as an empty file: no descriptor, length 0.
 }
 
 std::string ByteFile::read(std::size_t n, Step step) {
   std::string out;
-  if (!fd_.is_open()) return out;
+  if (!descriptor().is_open()) return out;
   while (out.size() < n) {
     std::int64_t in_block = position_ - block_start_;
     if (in_block < 0 || in_block >= static_cast<std::int64_t>(block_length_)) {
-      const ssize_t got = calls_.call(
-          FileOp::read, path_, [&] { return ::pread(fd_.get(), block_.get(), kBlock, position_); });
+      const ssize_t got = calls().call(FileOp::read, path(), [&] {
+        return ::pread(descriptor().get(), block_.get(), kBlock, position_);
+      });
       if (got < 0) {
         const int err = errno;
         block_length_ = 0;
-        throw Failure(code_for_errno(err, path_), step);
+        throw Failure(code_for_errno(err, path()), step);
       }
       block_start_ = position_;
       block_length_ = static_cast<std::size_t>(got);

@@ -24,10 +24,10 @@ class ByteFile final : public OpenFile {
   // The next n bytes, fewer at the end.
   std::string read(std::size_t n, Step step);
   // All the bytes the file had when opened have been read.
-  bool at_end() const { return position_ >= st_.st_size; }
+  bool at_end() const { return position_ >= status().st_size; }
 
   void limit(Privacy& privacy) const override {
-    if (fd_.is_open()) privacy.limit_to(st_, acl_);
+    if (descriptor().is_open()) privacy.limit_to(status(), has_acl());
   }
 
  private:

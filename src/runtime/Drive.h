@@ -40,8 +40,6 @@ class Drive {
   std::filesystem::path resolve(std::string_view dos_name) const { return map_.resolve(dos_name); }
   // True for the DOS name of a file replaced all or nothing (any case).
   bool is_whole_file(std::string_view dos_name) const;
-  // The host folder of the drive lock.
-  std::filesystem::path lock_folder() const;
 
   // Take the lock unless held (waiting while a colleague holds it), then
   // finish the replacements a killed run left half done. Throws Failure;
@@ -65,6 +63,8 @@ class Drive {
   void end_run() noexcept;
 
  private:
+  // The host folder of the drive lock.
+  std::filesystem::path lock_folder() const;
   void describe() noexcept;
 
   DriveMap map_;

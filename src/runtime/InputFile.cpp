@@ -20,16 +20,16 @@ InputFile::InputFile(std::filesystem::path path, const SystemCalls& calls)
     : OpenFile(std::move(path), calls), buf_(std::make_unique<char[]>(kReadAhead)) {}
 
 void InputFile::open(const WorkFiles& made, Step step) {
-  if (const Refusal r = open_to_read(made, step)) fail_refused(r, path_, step);
+  if (const Refusal r = open_to_read(made, step)) fail_refused(r, path(), step);
   fill(step);
 }
 
 bool InputFile::fill(Step step) {
   if (rpos_ < rlen_) return true;
   if (data_end_) return false;
-  const ssize_t n =
-      calls_.call(FileOp::read, path_, [&] { return ::read(fd_.get(), buf_.get(), kReadAhead); });
-  if (n < 0) throw Failure(code_for_errno(errno, path_), step);
+  const ssize_t n = calls().call(
+      FileOp::read, path(), [&] { return ::read(descriptor().get(), buf_.get(), kReadAhead); });
+  if (n < 0) throw Failure(code_for_errno(errno, path()), step);
   rpos_ = 0;
   rlen_ = static_cast<std::size_t>(n);
   if (n == 0) data_end_ = true;

@@ -30,7 +30,7 @@ class InputFile final : public OpenFile {
   // No data left, or the next byte is Ctrl-Z.
   bool at_end(Step step) { return !fill(step); }
 
-  void limit(Privacy& privacy) const override { privacy.limit_to(st_, acl_); }
+  void limit(Privacy& privacy) const override { privacy.limit_to(status(), has_acl()); }
 
  private:
   // True when a byte is ready at buf_[rpos_], reading the next block when

@@ -32,7 +32,7 @@ Refusal OpenFile::open_to_read(const WorkFiles& made, Step step) {
     return r;
   make_ready(fd_.get(), step);
   made.check_read_back(path_, st_, step);
-  acl_ = has_acl(fd_.get());
+  acl_ = runtime::has_acl(fd_.get());
   return {};
 }
 

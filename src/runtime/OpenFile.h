@@ -59,11 +59,20 @@ class OpenFile {
   void sync_descriptor(int fd, Step step) const;
   std::int64_t length_of(int fd, Step step) const;
 
+  const SystemCalls& calls() const { return calls_; }
+  Fd& descriptor() { return fd_; }
+  const Fd& descriptor() const { return fd_; }
+  // The status of the file when opened.
+  const struct stat& status() const { return st_; }
+  // The file has an access control list beyond its bits.
+  bool has_acl() const { return acl_; }
+
+ private:
   std::filesystem::path path_;
   const SystemCalls& calls_;
   Fd fd_;
   struct stat st_ {};
-  bool acl_ = false;  // the file has an access control list beyond its bits
+  bool acl_ = false;
 };
 
 }  // namespace runtime

@@ -22,10 +22,11 @@ OutputFile::OutputFile(std::filesystem::path path, bool whole, const SystemCalls
 }
 
 void OutputFile::open(const Privacy& privacy, Step step) {
-  if (const Refusal r = calls_.attempt(FileOp::open, path_, [&] {
-        return whole_ ? whole_->begin(path_, privacy) : create_fresh(path_, privacy, fd_);
+  if (const Refusal r = calls().attempt(FileOp::open, path(), [&] {
+        return whole_ ? whole_->begin(path(), privacy)
+                      : create_fresh(path(), privacy, descriptor());
       }))
-    fail_refused(r, path_, step);
+    fail_refused(r, path(), step);
   make_ready(fd(), step);
 }
 
@@ -40,13 +41,13 @@ void OutputFile::flush(Step step) {
   std::size_t left = pending_.size();
   while (left > 0) {
     const std::size_t chunk = std::min(left, kMaxSysWrite);
-    const ssize_t n = calls_.call(FileOp::write, path_, [&] { return ::write(fd(), p, chunk); });
+    const ssize_t n = calls().call(FileOp::write, path(), [&] { return ::write(fd(), p, chunk); });
     if (n < 0 || static_cast<std::size_t>(n) < chunk) {
       const int err = n < 0 ? errno : 0;
       // Whatever the system stored is a prefix; nothing more is ever written.
       pending_.clear();
       pending_.shrink_to_fit();
-      broken_ = err != 0 ? code_for_errno(err, path_) : Code::disk_full;
+      broken_ = err != 0 ? code_for_errno(err, path()) : Code::disk_full;
       throw Failure(*broken_, step);
     }
     p += n;
@@ -79,11 +80,11 @@ void OutputFile::close(Step step) {
     if (broken_) {
       whole_->abandon();
       if (!failure) failure.emplace(*broken_, step);
-    } else if (const Refusal r = whole_->commit(calls_)) {
-      failure.emplace(code_for_errno(r.err, path_), step, r.why);
+    } else if (const Refusal r = whole_->commit(calls())) {
+      failure.emplace(code_for_errno(r.err, path()), step, r.why);
     }
-  } else if (const int err = calls_.close(fd_, path_); err != 0 && !failure) {
-    failure.emplace(code_for_errno(err, path_), step);
+  } else if (const int err = calls().close(descriptor(), path()); err != 0 && !failure) {
+    failure.emplace(code_for_errno(err, path()), step);
   }
   if (failure) throw *failure;
 }

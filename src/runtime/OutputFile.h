@@ -33,8 +33,8 @@ class OutputFile final : public OpenFile {
   void open(const Privacy& privacy, Step step);
   bool whole() const { return whole_ != nullptr; }
   // The descriptor written to, and the status of the file when opened.
-  int fd() const { return whole_ ? whole_->fd() : fd_.get(); }
-  const struct stat& status() const { return st_; }
+  int fd() const { return whole_ ? whole_->fd() : descriptor().get(); }
+  using OpenFile::status;
 
   void write(std::string_view text, Step step);
   // Flush buffered writes, then fsync.
