@@ -17,6 +17,7 @@
 #include "runtime/Errno.h"
 #include "runtime/Failure.h"
 #include "runtime/SharedName.h"
+#include "runtime/SystemCalls.h"
 #include "runtime/Text.h"
 
 namespace runtime {
@@ -60,9 +61,7 @@ std::string field_value(std::string_view raw) {
 // it cannot be read.
 std::string read_start(int fd) {
   std::string text(kDescriptionMax, '\0');
-  ssize_t n;
-  do n = ::pread(fd, text.data(), text.size(), 0);
-  while (n < 0 && errno == EINTR);
+  const ssize_t n = retry_interrupted([&] { return ::pread(fd, text.data(), text.size(), 0); });
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
 }
@@ -79,14 +78,14 @@ bool describable(int fd) {
 // so every member of a shared folder's group can take the lock; -1 when
 // there is no lock to be had (no folder, a read-only one). Throws when what
 // stands under the name cannot serve as the lock file.
-int open_lock_file(const std::filesystem::path& folder) {
+Fd open_lock_file(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / DriveLock::kFileName;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kNoFollowNoWait, 0664);
-  if (fd >= 0) {
-    ::fchmod(fd, 0664);
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kNoFollowNoWait, 0664));
+  if (fd.is_open()) {
+    ::fchmod(fd.get(), 0664);
     return fd;
   }
-  if (errno == ENOENT || errno == ENOTDIR || errno == EROFS) return -1;
+  if (errno == ENOENT || errno == ENOTDIR || errno == EROFS) return fd;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     const int err = errno;
@@ -102,76 +101,50 @@ int open_lock_file(const std::filesystem::path& folder) {
 }
 
 int try_lock(int fd) {
-  int rc;
-  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : errno;
+  return retry_interrupted([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-bool DriveLock::acquire(const std::filesystem::path& folder, const LockWaiter& waiter) {
-  if (fd_ >= 0) return true;
-  const int fd = open_lock_file(folder);
-  if (fd < 0) return false;
+void DriveLock::acquire(const std::filesystem::path& folder, const LockWaiter& waiter) {
+  if (held()) return;
+  Fd fd = open_lock_file(folder);
+  if (!fd.is_open()) return;
   bool waited = false;
   for (;;) {
-    const int err = try_lock(fd);
+    const int err = try_lock(fd.get());
     if (err == 0) break;
     if (err == ENOLCK) {
-      ::close(fd);
       static bool told = false;
       if (!told) {
         told = true;
         std::fprintf(stderr, "teldrop: %s refuses file locks; working without the drive lock\n",
                      folder.c_str());
       }
-      return false;
+      return;
     }
-    if (err != EWOULDBLOCK) {
-      ::close(fd);
+    if (err != EWOULDBLOCK)
       refuse(folder / kFileName, err, (folder / kFileName).string() + " cannot be locked");
-    }
     waited = true;
-    try {
-      if (waiter) waiter(folder, true, read_description(read_start(fd)));
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
+    if (waiter) waiter(folder, true, read_description(read_start(fd.get())));
     std::this_thread::sleep_for(kRetry);
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   if (waited && waiter) waiter(folder, false, LockHolder{});
-  return true;
-}
-
-bool DriveLock::is_free(const std::filesystem::path& folder) {
-  int fd = -1;
-  try {
-    fd = open_lock_file(folder);
-  } catch (const Failure&) {
-    return true;  // taking it says why not
-  }
-  if (fd < 0) return true;
-  const int err = try_lock(fd);
-  ::close(fd);
-  return err != EWOULDBLOCK;
 }
 
 void DriveLock::release() noexcept {
-  if (fd_ < 0) return;
+  if (!held()) return;
   // The description goes before the lock, so no one reads it as a holder's.
-  if (described_ && describable(fd_)) {
-    [[maybe_unused]] const int rc = ::ftruncate(fd_, 0);
+  if (described_ && describable(fd_.get())) {
+    [[maybe_unused]] const int rc = ::ftruncate(fd_.get(), 0);
   }
   described_ = false;
-  ::close(fd_);  // closing the only descriptor drops the lock
-  fd_ = -1;
+  fd_.reset();  // closing the only descriptor drops the lock
 }
 
 void DriveLock::describe(const std::string& tool, bool answering) noexcept {
-  if (fd_ < 0 || !describable(fd_)) return;
+  if (!held() || !describable(fd_.get())) return;
   try {
     LockHolder me;
     me.user = user_name();
@@ -181,13 +154,14 @@ void DriveLock::describe(const std::string& tool, bool answering) noexcept {
     const std::tm now = local_now();
     me.since = date_text(now) + " " + time_text(now);
     const std::string text = description_text(me);
-    if (::ftruncate(fd_, 0) != 0) return;
+    if (::ftruncate(fd_.get(), 0) != 0) return;
     described_ = true;
     std::size_t done = 0;
     while (done < text.size()) {
-      const ssize_t n =
-          ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = retry_interrupted([&] {
+        return ::pwrite(fd_.get(), text.data() + done, text.size() - done,
+                        static_cast<off_t>(done));
+      });
       if (n <= 0) return;
       done += static_cast<std::size_t>(n);
     }

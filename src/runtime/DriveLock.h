@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Fd.h"
+
 namespace runtime {
 
 // The holder of a drive lock as its lock file describes it; every field may
@@ -59,14 +61,12 @@ class DriveLock {
   DriveLock(const DriveLock&) = delete;
   DriveLock& operator=(const DriveLock&) = delete;
 
-  // Take the lock of `folder`, waiting while another process holds it.
-  // False when work goes on without a lock (see above); throws Failure
-  // when the lock file cannot be used.
-  bool acquire(const std::filesystem::path& folder, const LockWaiter& waiter);
-  // True when the lock of `folder` is free now; never waits.
-  static bool is_free(const std::filesystem::path& folder);
+  // Take the lock of `folder`, waiting while another process holds it;
+  // not held afterwards where work goes on without a lock (see above).
+  // Throws Failure when the lock file cannot be used.
+  void acquire(const std::filesystem::path& folder, const LockWaiter& waiter);
   void release() noexcept;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.is_open(); }
 
   // While held: say in the lock file that this process (its user and id)
   // runs `tool`, waiting for an answer at its question when `answering`,
@@ -79,7 +79,7 @@ class DriveLock {
   static LockHolder read_description(std::string_view text);
 
  private:
-  int fd_ = -1;
+  Fd fd_;
   bool described_ = false;  // the lock file holds this process's description
 };
 

@@ -8,10 +8,6 @@
 
 namespace runtime {
 
-// The lowest layer's operations, for injecting faults that the machine
-// cannot produce (a disk media error).
-enum class FileOp { open, write, read, close, remove, rename, sync };
-
 // The failure code for an errno value met on `path`. A missing
 // entry (ENOENT) is a missing file when the folder of `path` exists and a
 // missing path when it does not; an errno without a row is an internal

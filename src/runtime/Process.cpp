@@ -17,27 +17,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/Fd.h"
+#include "runtime/SystemCalls.h"
+
 namespace runtime {
 
 namespace {
-
-// A descriptor that closes itself.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 bool make_pipe(Fd& read_end, Fd& write_end) {
   int fds[2];
@@ -48,10 +33,7 @@ bool make_pipe(Fd& read_end, Fd& write_end) {
 }
 
 ssize_t read_some(int fd, char* buf, std::size_t n) {
-  ssize_t got;
-  do got = ::read(fd, buf, n);
-  while (got < 0 && errno == EINTR);
-  return got;
+  return retry_interrupted([&] { return ::read(fd, buf, n); });
 }
 
 // In the child: stdin from /dev/null, stdout and stderr to the pipes, then
@@ -107,10 +89,7 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
   std::string* sinks[2] = {&result.out, &result.err};
   int open_pipes = 2;
   while (open_pipes > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    if (retry_interrupted([&] { return ::poll(fds, 2, -1); }) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t got = read_some(fds[i].fd, buf, sizeof buf);
@@ -124,9 +103,7 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
   }
 
   int status = 0;
-  pid_t waited;
-  do waited = ::waitpid(pid, &status, 0);
-  while (waited < 0 && errno == EINTR);
+  const pid_t waited = retry_interrupted([&] { return ::waitpid(pid, &status, 0); });
   int exec_errno = 0;
   if (read_some(rep_r.get(), reinterpret_cast<char*>(&exec_errno), sizeof exec_errno) ==
       static_cast<ssize_t>(sizeof exec_errno)) {

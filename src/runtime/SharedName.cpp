@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "runtime/SystemCalls.h"
+
 namespace runtime {
 
 namespace fs = std::filesystem;
@@ -54,17 +56,25 @@ Refusal link_refused(const fs::path& name, uid_t owner, const std::string& what)
 
 }  // namespace
 
-int open_regular(const fs::path& path, int flags, const struct stat& st, int& fd) {
-  do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno == ELOOP ? EACCES : errno;
+int open_regular(const fs::path& path, int flags, const struct stat& st, Fd& fd) {
+  fd.reset();
+  fd.reset(retry_interrupted([&] {
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }));
+  if (!fd.is_open()) return errno == ELOOP ? EACCES : errno;
   struct stat now {};
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
+  if (::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
       now.st_ino != st.st_ino) {
-    ::close(fd);
-    fd = -1;
+    fd.reset();
     return EACCES;
   }
+  return 0;
+}
+
+int make_ready(int fd, struct stat& st) {
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
   return 0;
 }
 
@@ -78,8 +88,8 @@ std::string kind_of(const struct stat& st) {
   return "a file";
 }
 
-Refusal open_existing(const fs::path& name, Right right, int& fd) {
-  fd = -1;
+Refusal open_existing(const fs::path& name, Right right, Fd& fd) {
+  fd.reset();
   const int flags = right == Right::read ? O_RDONLY : O_WRONLY;
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return {errno};
@@ -97,24 +107,22 @@ Refusal open_existing(const fs::path& name, Right right, int& fd) {
     return link_refused(name, owner, "leads it to " + kind_of(target));
   }
   if (const int err = open_regular(end, flags, target, fd); err != 0) return {err};
-  if (!is_own_or_root(owner) && !user_may(owner, target, has_acl(fd), right)) {
-    ::close(fd);
-    fd = -1;
+  if (!is_own_or_root(owner) && !user_may(owner, target, has_acl(fd.get()), right)) {
+    fd.reset();
     return link_refused(name, owner, "may not " + right_words(right) + " " + end.string());
   }
   // The link must still stand: a link swapped meanwhile was not judged.
   struct stat again {};
   if (::lstat(name.c_str(), &again) != 0 || again.st_ino != st.st_ino ||
       again.st_dev != st.st_dev) {
-    ::close(fd);
-    fd = -1;
+    fd.reset();
     return {EACCES};
   }
   return {};
 }
 
-Refusal create_fresh(const fs::path& name, const Privacy& privacy, int& fd) {
-  fd = -1;
+Refusal create_fresh(const fs::path& name, const Privacy& privacy, Fd& fd) {
+  fd.reset();
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
@@ -130,18 +138,19 @@ Refusal create_fresh(const fs::path& name, const Privacy& privacy, int& fd) {
   } else if (errno != ENOENT) {
     return {errno};
   }
-  do
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                0600);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  fd.reset(retry_interrupted([&] {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0600);
+  }));
+  if (!fd.is_open()) {
     const int err = errno;
     if (err == EEXIST) return {EACCES, name.string() + " was put there meanwhile: not used"};
     return {err};
   }
   struct stat made {};
   // Only its maker writes it: nobody adds to a file another run will read.
-  if (::fstat(fd, &made) == 0) ::fchmod(fd, privacy.mode_for(made.st_gid) & ~mode_t{022});
+  if (::fstat(fd.get(), &made) == 0)
+    ::fchmod(fd.get(), privacy.mode_for(made.st_gid) & ~mode_t{022});
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/Fd.h"
 #include "runtime/Trust.h"
 
 namespace runtime {
@@ -35,14 +36,19 @@ struct Refusal {
 
 // Open the regular file `path` with `flags`, never through a link and
 // never waiting; it must still be the file of `st`. 0 or an errno value.
-int open_regular(const std::filesystem::path& path, int flags, const struct stat& st, int& fd);
+int open_regular(const std::filesystem::path& path, int flags, const struct stat& st, Fd& fd);
 
 // Open an existing name to read, or to write in place (no truncation).
-Refusal open_existing(const std::filesystem::path& name, Right right, int& fd);
+Refusal open_existing(const std::filesystem::path& name, Right right, Fd& fd);
 
 // Create `name` afresh for writing, with the mode `privacy` allows, no
 // one but this user writing it.
-Refusal create_fresh(const std::filesystem::path& name, const Privacy& privacy, int& fd);
+Refusal create_fresh(const std::filesystem::path& name, const Privacy& privacy, Fd& fd);
+
+// A file opened by the rules above, made ready for reading or writing: its
+// status in `st`, a regular file (EISDIR for anything else), its reads and
+// writes waiting again. 0 or an errno value.
+int make_ready(int fd, struct stat& st);
 
 // Where the content of a whole file goes: the name itself, or the file a
 // trusted link leads to.

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "runtime/Fd.h"
+#include "runtime/SystemCalls.h"
+
 namespace runtime {
 
 namespace {
@@ -29,8 +32,8 @@ void open_standard_descriptors() noexcept {
 bool OutputStream::Buffer::write_out() {
   std::size_t done = 0;
   while (error_ == 0 && done < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retry_interrupted(
+        [&] { return ::write(fd_, pending_.data() + done, pending_.size() - done); });
     if (n <= 0) {
       set_error(n < 0 ? errno : EIO);
       break;
@@ -66,7 +69,7 @@ int OutputStream::finish() {
   if (finished_) return buffer_.error();
   finished_ = true;
   buffer_.write_out();
-  if (::close(buffer_.fd()) != 0 && errno != EINTR) buffer_.set_error(errno);
+  if (const int err = Fd(buffer_.fd()).close(); err != 0) buffer_.set_error(err);
   return buffer_.error();
 }
 

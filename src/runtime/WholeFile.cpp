@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "runtime/Attributes.h"
-#include "runtime/Errno.h"
 
 namespace runtime {
 
@@ -31,11 +30,9 @@ std::string new_leaf(const fs::path& name) {
 }
 
 int sync_directory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-  ::close(fd);
-  return err;
+  const Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.is_open()) return errno;
+  return ::fsync(fd.get()) != 0 && errno != EINVAL ? errno : 0;
 }
 
 // Copy all of `from` (read from its start) over `to`, cut `to` to that
@@ -44,15 +41,13 @@ int copy_content(int from, int to) {
   char buf[kCopyBlock];
   off_t offset = 0;
   for (;;) {
-    ssize_t n;
-    do n = ::pread(from, buf, sizeof buf, offset);
-    while (n < 0 && errno == EINTR);
+    const ssize_t n = retry_interrupted([&] { return ::pread(from, buf, sizeof buf, offset); });
     if (n < 0) return errno;
     if (n == 0) break;
     for (ssize_t done = 0; done < n;) {
-      ssize_t w;
-      do w = ::pwrite(to, buf + done, static_cast<std::size_t>(n - done), offset + done);
-      while (w < 0 && errno == EINTR);
+      const ssize_t w = retry_interrupted([&] {
+        return ::pwrite(to, buf + done, static_cast<std::size_t>(n - done), offset + done);
+      });
       if (w < 0) return errno;
       if (w == 0) return ENOSPC;
       done += w;
@@ -92,17 +87,17 @@ int name_content(int fd, const fs::path& dir, const std::string& leaf, fs::path&
       if (errno == EEXIST) continue;
       link = false;
     }
-    const int out =
-        ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (out < 0 && errno == EEXIST) continue;
-    if (out < 0) return errno;
+    Fd out(::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0600));
+    if (!out.is_open() && errno == EEXIST) continue;
+    if (!out.is_open()) return errno;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
-      [[maybe_unused]] const int owner = ::fchown(out, st.st_uid, st.st_gid);
-      ::fchmod(out, st.st_mode & 07777);
+      [[maybe_unused]] const int owner = ::fchown(out.get(), st.st_uid, st.st_gid);
+      ::fchmod(out.get(), st.st_mode & 07777);
     }
-    int err = copy_content(fd, out);
-    if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
+    int err = copy_content(fd, out.get());
+    if (const int closed = out.close(); err == 0) err = closed;
     if (err != 0) ::unlink(at.c_str());
     return err;
   }
@@ -117,19 +112,19 @@ Refusal write_journal(int fd, const fs::path& journal, const std::string& leaf, 
                       gid_t target_gid) {
   const fs::path dir = directory_of(journal);
   fs::path at;
-  int out = -1;
-  for (int attempt = 1; attempt < kMaxFreeNames && out < 0; ++attempt) {
+  Fd out;
+  for (int attempt = 1; attempt < kMaxFreeNames && !out.is_open(); ++attempt) {
     at = free_name(dir, leaf, attempt);
-    out =
-        ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) return {errno};
+    out.reset(::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     0600));
+    if (!out.is_open() && errno != EEXIST) return {errno};
   }
-  if (out < 0) return {EEXIST};
+  if (!out.is_open()) return {EEXIST};
   struct stat st {};
-  [[maybe_unused]] const int group = ::fchown(out, static_cast<uid_t>(-1), target_gid);
-  if (::fstat(out, &st) == 0) ::fchmod(out, privacy.mode_for(st.st_gid) & ~mode_t{022});
-  int err = copy_content(fd, out);
-  if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
+  [[maybe_unused]] const int group = ::fchown(out.get(), static_cast<uid_t>(-1), target_gid);
+  if (::fstat(out.get(), &st) == 0) ::fchmod(out.get(), privacy.mode_for(st.st_gid) & ~mode_t{022});
+  int err = copy_content(fd, out.get());
+  if (const int closed = out.close(); err == 0) err = closed;
   if (err == 0 && ::rename(at.c_str(), journal.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(at.c_str());
@@ -151,7 +146,7 @@ void remove_new_content(const fs::path& dir, const fs::path& name) {
 
 // The file `target` opened for writing in place: the existing file, or a
 // new one made afresh.
-Refusal open_target(const Target& target, const Privacy& privacy, int& fd) {
+Refusal open_target(const Target& target, const Privacy& privacy, Fd& fd) {
   if (target.exists) return open_existing(target.path, Right::write, fd);
   return create_fresh(target.path, privacy, fd);
 }
@@ -168,23 +163,24 @@ fs::path WholeFile::new_content_path(const fs::path& name) {
 
 int WholeFile::make_content(const fs::path& dir, const std::string& leaf) {
   dir_ = dir;
-  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
+  fd_.reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!fd_.is_open()) {
     const int err = errno;
     if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL) return err;
     // No unnamed files here: a hidden name, removed unless committed.
-    for (int attempt = 0; attempt < kMaxFreeNames && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < kMaxFreeNames && !fd_.is_open(); ++attempt) {
       const fs::path at = free_name(dir, leaf, attempt);
       if (attempt == 0) ::unlink(at.c_str());  // left by a killed run
-      fd_ = ::open(at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd_ >= 0) named_ = at;
-      if (fd_ < 0 && errno != EEXIST) return errno;
+      fd_.reset(::open(at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd_.is_open()) named_ = at;
+      if (!fd_.is_open() && errno != EEXIST) return errno;
     }
-    if (fd_ < 0) return EEXIST;
+    if (!fd_.is_open()) return EEXIST;
   }
   // Nobody but this user writes it before it is in place.
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid) & ~mode_t{022});
+  if (::fstat(fd_.get(), &st) == 0)
+    ::fchmod(fd_.get(), privacy_.mode_for(st.st_gid) & ~mode_t{022});
   return 0;
 }
 
@@ -201,9 +197,8 @@ Refusal WholeFile::begin(const fs::path& name, const Privacy& privacy) {
     // is started that cannot be finished.
     const uid_t me = ::geteuid();
     if (target.st.st_nlink > 1 || !target.owner_may_rename || (me != 0 && me != target.st.st_uid)) {
-      int probe = -1;
+      Fd probe;
       if (Refusal r = open_existing(target.path, Right::write, probe)) return r;
-      ::close(probe);
     }
   }
   const std::string leaf = new_leaf(target.path);
@@ -217,22 +212,21 @@ Refusal WholeFile::begin(const fs::path& name, const Privacy& privacy) {
 }
 
 void WholeFile::abandon() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   if (!named_.empty()) ::unlink(named_.c_str());
   named_.clear();
 }
 
 bool WholeFile::give_identity(const Target& target) {
   const struct stat& st = target.st;
-  return ::fchown(fd_, st.st_uid, st.st_gid) == 0 && ::fchmod(fd_, st.st_mode & 07777) == 0 &&
-         copy_attributes(target.path, fd_) == 0;
+  return ::fchown(fd_.get(), st.st_uid, st.st_gid) == 0 &&
+         ::fchmod(fd_.get(), st.st_mode & 07777) == 0 &&
+         copy_attributes(target.path, fd_.get()) == 0;
 }
 
-Refusal WholeFile::commit(const WholeFileFault& fault) {
-  int err = fault(FileOp::close, name_);
-  if (err == 0) err = fault(FileOp::sync, name_);
-  if (err == 0 && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
+Refusal WholeFile::commit(const SystemCalls& calls) {
+  // The new content's close is where it is made durable.
+  const int err = calls.attempt(FileOp::close, name_, [&] { return calls.sync(fd_.get(), name_); });
   if (err != 0) {
     abandon();
     return {err};
@@ -249,65 +243,62 @@ Refusal WholeFile::commit(const WholeFileFault& fault) {
                                     !give_identity(target));
   if (!in_place) {
     bool fall_back = false;
-    r = commit_by_rename(target, fault, fall_back);
+    r = commit_by_rename(target, calls, fall_back);
     in_place = fall_back;
     if (fall_back && !target.exists) r = {EACCES};
   }
-  if (!r && in_place) r = commit_in_place(target, fault);
+  if (!r && in_place) r = commit_in_place(target, calls);
   abandon();
   return r;
 }
 
-Refusal WholeFile::commit_by_rename(const Target& target, const WholeFileFault& fault,
+Refusal WholeFile::commit_by_rename(const Target& target, const SystemCalls& calls,
                                     bool& fall_back) {
   struct stat st {};
-  if (!target.exists && ::fstat(fd_, &st) == 0) ::fchmod(fd_, privacy_.mode_for(st.st_gid));
+  if (!target.exists && ::fstat(fd_.get(), &st) == 0)
+    ::fchmod(fd_.get(), privacy_.mode_for(st.st_gid));
   if (named_.empty()) {
     fs::path at;
-    if (const int err = name_content(fd_, dir_, new_leaf(target.path), at); err != 0) return {err};
+    if (const int err = name_content(fd_.get(), dir_, new_leaf(target.path), at); err != 0)
+      return {err};
     named_ = at;
   }
-  int err = fault(FileOp::rename, name_);
-  if (err == 0 && ::rename(named_.c_str(), target.path.c_str()) != 0) {
-    err = errno;
+  const int err = calls.attempt(FileOp::rename, name_, [&] {
+    if (::rename(named_.c_str(), target.path.c_str()) == 0) return 0;
+    const int e = errno;
     // Not ours to replace (a colleague's file in a sticky folder): the
     // content goes in through the file instead.
-    if (target.exists && (err == EPERM || err == EACCES)) {
-      fall_back = true;
-      return {};
-    }
-  }
-  if (err != 0) return {err};
+    fall_back = target.exists && (e == EPERM || e == EACCES);
+    return fall_back ? 0 : e;
+  });
+  if (err != 0 || fall_back) return {err};
   named_.clear();
-  err = fault(FileOp::sync, dir_);
-  return {err != 0 ? err : sync_directory(dir_)};
+  return {calls.attempt(FileOp::sync, dir_, [&] { return sync_directory(dir_); })};
 }
 
-Refusal WholeFile::commit_in_place(const Target& target, const WholeFileFault& fault) {
+Refusal WholeFile::commit_in_place(const Target& target, const SystemCalls& calls) {
   // The target is opened first: a journal is named only for a copy that can
   // be made.
-  int to = -1;
+  Fd to;
   if (Refusal r = open_existing(target.path, Right::write, to)) return r;
   const fs::path journal = journal_path(name_);
   Privacy privacy = privacy_;
   privacy.limit_to(target.st, target.acl);
-  Refusal r = write_journal(fd_, journal, new_leaf(name_), privacy, target.st.st_gid);
-  if (r) {
-    ::close(to);
+  if (Refusal r = write_journal(fd_.get(), journal, new_leaf(name_), privacy, target.st.st_gid))
     return r;
-  }
   // Up to the copy the target is untouched: a failure takes the journal back.
-  struct stat st {};
-  int err = ::fstat(fd_, &st) != 0 ? errno : reserve(to, st.st_size);
-  if (err == 0) err = fault(FileOp::write, name_);
+  // The copy's writing starts by making room for it.
+  int err = calls.attempt(FileOp::write, name_, [&] {
+    struct stat st {};
+    return ::fstat(fd_.get(), &st) != 0 ? errno : reserve(to.get(), st.st_size);
+  });
   if (err != 0) {
     ::unlink(journal.c_str());
-    ::close(to);
     return {err};
   }
   // From here a failure leaves the journal for recovery.
-  err = copy_content(fd_, to);
-  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
+  err = copy_content(fd_.get(), to.get());
+  if (const int closed = to.close(); err == 0) err = closed;
   if (err != 0) return {err};
   ::unlink(journal.c_str());
   return {sync_directory(directory_of(journal))};
@@ -346,19 +337,16 @@ Refusal WholeFile::recover(const fs::path& name) {
   // content.
   if (!i_may_change_in(directory_of(journal), &js))
     return {EACCES, left + ": only that user or root may finish it"};
-  int from = -1;
+  Fd from;
   if (const int err = open_regular(journal, O_RDONLY, js, from); err != 0)
     return {err, err == EACCES ? left + ", who kept it private: left alone" : ""};
   Privacy privacy;
   privacy.limit_to(js, false);
-  int to = -1;
-  if (Refusal r = open_target(target, privacy, to)) {
-    ::close(from);
-    return r;
-  }
-  int err = copy_content(from, to);
-  ::close(from);
-  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
+  Fd to;
+  if (Refusal r = open_target(target, privacy, to)) return r;
+  int err = copy_content(from.get(), to.get());
+  from.reset();
+  if (const int closed = to.close(); err == 0) err = closed;
   if (err == 0 && ::unlink(journal.c_str()) != 0) err = errno;
   if (err == 0) err = sync_directory(directory_of(journal));
   if (err != 0) return {err};

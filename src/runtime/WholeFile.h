@@ -30,18 +30,14 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "runtime/Fd.h"
 #include "runtime/SharedName.h"
+#include "runtime/SystemCalls.h"
 #include "runtime/Trust.h"
 
 namespace runtime {
-
-enum class FileOp;
-
-// Returns 0 to let `op` on `path` run, or an errno value to fail it with.
-using WholeFileFault = std::function<int(FileOp, const std::filesystem::path&)>;
 
 class WholeFile {
  public:
@@ -59,14 +55,15 @@ class WholeFile {
   // trusted link to one, or when the file would be copied in place and
   // cannot be written.
   Refusal begin(const std::filesystem::path& name, const Privacy& privacy);
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // True when begin found a file to replace.
   bool replaces() const { return replaces_; }
-  // Put the new content (already written through fd()) under the name.
-  // On failure the old file is as it was (or, after a failure during a copy
-  // in place, its journal is left for `recover`) and the new content is
-  // gone.
-  Refusal commit(const WholeFileFault& fault);
+  // Put the new content (already written through fd()) under the name:
+  // renamed over it or copied in place (see above). On failure the old
+  // file is as it was (or, after a failure during a copy in place, its
+  // journal is left for `recover`) and the new content is gone. `calls`
+  // may fail its close, sync, rename and the copy's write.
+  Refusal commit(const SystemCalls& calls);
   // Drop the new content; the old file stays as it was.
   void abandon() noexcept;
 
@@ -80,14 +77,14 @@ class WholeFile {
  private:
   int make_content(const std::filesystem::path& dir, const std::string& leaf);
   bool give_identity(const Target& target);
-  Refusal commit_by_rename(const Target& target, const WholeFileFault& fault, bool& fall_back);
-  Refusal commit_in_place(const Target& target, const WholeFileFault& fault);
+  Refusal commit_by_rename(const Target& target, const SystemCalls& calls, bool& fall_back);
+  Refusal commit_in_place(const Target& target, const SystemCalls& calls);
 
   std::filesystem::path name_;
   std::filesystem::path dir_;    // the folder of the new content
   std::filesystem::path named_;  // where the new content has a name, if it has one
   Privacy privacy_;
-  int fd_ = -1;
+  Fd fd_;
   bool replaces_ = false;
 };
 

@@ -161,7 +161,7 @@ TEST(TransferLog, DriveSetting) {
     }
     ASSERT_TRUE(got) << *c.file;
     EXPECT_EQ(*got, h.drive.root() / *c.path) << *c.file;
-    EXPECT_FALSE(h.files.is_open(1));
+    EXPECT_FALSE(testkit::is_open(h.files, 1));
   }
 }
 

@@ -1,20 +1,44 @@
-// The holder's description in the drive lock file: written while the lock
-// is held, emptied when it goes, read back as text only.
+// The drive lock: only a regular file with one link serves as the lock
+// file; the lock goes with its process; the holder's description in the
+// lock file is written while the lock is held, emptied when it goes, read
+// back as text only.
 #include "runtime/DriveLock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "runtime/Failure.h"
 #include "support/ScratchDrive.h"
 
 namespace {
 
 using runtime::DriveLock;
+using runtime::Failure;
 using runtime::LockHolder;
+namespace fs = std::filesystem;
+
+// An account every Debian system has: daemon (1, group daemon 1).
+constexpr uid_t kDaemon = 1;
+constexpr gid_t kDaemonGroup = 1;
+
+// The failure `fn` throws (step 0 when none).
+Failure failure_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& f) {
+    return f;
+  }
+  return Failure(runtime::Code::internal_error, static_cast<runtime::Step>(0));
+}
 
 // What a reader makes of a lock file's text: the fields of a description,
 // control characters visible and each field cut short, whatever else the
@@ -60,7 +84,8 @@ TEST(DriveLock, DescriptionOnlyInALockFileOfItsOwn) {
   const std::filesystem::path folder = d.path("TELDROP");
   {
     DriveLock lock;
-    ASSERT_TRUE(lock.acquire(folder, {}));
+    lock.acquire(folder, {});
+    ASSERT_TRUE(lock.held());
     lock.describe("report", false);
     const LockHolder me = DriveLock::read_description(d.read("TELDROP/.teldrop.lock"));
     EXPECT_EQ(me.process, std::to_string(::getpid()));
@@ -78,6 +103,57 @@ TEST(DriveLock, DescriptionOnlyInALockFileOfItsOwn) {
     lock.describe("report", false);
   }
   EXPECT_EQ(d.read("TELDROP/MASTER.FIL"), "476-0100,a\r\n");
+}
+
+// A lock file that cannot serve is refused at once, naming it and its
+// owner: never a run without the lock, never a wait on a pipe.
+TEST(DriveLock, LockFileMustBeARegularFileWithOneLink) {
+  testkit::ScratchDrive drive;
+  const fs::path folder = drive.path("TELDROP");
+  const fs::path lock = folder / DriveLock::kFileName;
+  const std::function<void()> plant[] = {
+      [&] { fs::create_symlink("/dev/null", lock); },
+      [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); },
+      [&] { fs::create_directory(lock); },
+      [&] {
+        drive.write("QL2FAX/ANY.FIL", "");
+        fs::create_hard_link(drive.path("QL2FAX/ANY.FIL"), lock);
+      },
+  };
+  for (const auto& planted : plant) {
+    fs::remove(lock);
+    planted();
+    ::lchown(lock.c_str(), kDaemon, kDaemonGroup);
+    const auto start = std::chrono::steady_clock::now();
+    DriveLock taken;
+    const Failure f = failure_of([&] { taken.acquire(folder, {}); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(f.step(), runtime::Step::drive_lock);
+    EXPECT_NE(f.detail().find(lock.string() + " is a "), std::string::npos) << f.detail();
+    EXPECT_NE(f.detail().find("of user daemon (1), not a lock file"), std::string::npos);
+    EXPECT_FALSE(taken.held());
+  }
+}
+
+// The lock goes with its process: a holder killed outright leaves no stale
+// lock behind.
+TEST(DriveLock, LockDiesWithItsProcess) {
+  testkit::ScratchDrive drive;
+  const fs::path folder = drive.path("TELDROP");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DriveLock held;
+    held.acquire(folder, {});
+    ::pause();
+    _exit(0);
+  }
+  for (int i = 0; i < 200 && !testkit::drive_locked(folder); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testkit::drive_locked(folder));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(testkit::drive_locked(folder));
 }
 
 }  // namespace

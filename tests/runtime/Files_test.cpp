@@ -1,15 +1,9 @@
-// File layer: open modes and their failures (with real faults), exact
-// bytes written, prefix safety of buffered writes, drive mapping, delete
-// and rename.
+// The numbered-file table: open modes and their failures (with real
+// faults), exact bytes written, every call's mode and number checked,
+// delete; one Files at a time holds a drive.
 #include "runtime/Files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/Paths.h"
+#include "runtime/Numbers.h"
 #include "support/ScratchDrive.h"
 
 namespace {
@@ -51,7 +47,7 @@ TEST_F(FilesTest, WritesTextLineEndAndNumberForm) {
   files.open(1, "C:\\TELDROP\\OUT.TXT", Mode::output, kStep);
   files.write(1, "AB", kStep);
   files.write_line_end(1, kStep);
-  files.write_number(1, 7, kStep);
+  files.write(1, runtime::number_form(7), kStep);
   files.write_line_end(1, kStep);
   files.close(1, kStep);
   EXPECT_EQ(drive.read("TELDROP/OUT.TXT"), std::string("AB\r\n 7 \r\n"));
@@ -88,7 +84,7 @@ TEST_F(FilesTest, ModesOpenOrCreateMissingFiles) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     fs::remove(drive.path("TELDROP/M.FIL"));
     EXPECT_EQ(code_of([&] { files.open(3, "C:\\TELDROP\\M.FIL", c.mode, kStep); }), c.code);
-    EXPECT_EQ(files.is_open(3), c.code == 0);
+    EXPECT_EQ(testkit::is_open(files, 3), c.code == 0);
     EXPECT_EQ(drive.exists("TELDROP/M.FIL"), c.created);
     files.close(3, kStep);
   }
@@ -119,7 +115,7 @@ TEST_F(FilesTest, MissingDirectoryIs76InEveryMode) {
   for (Mode m : {Mode::output, Mode::input, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\NODIR\\X.FIL", m, kStep); }), 76);
-    EXPECT_FALSE(files.is_open(1));
+    EXPECT_FALSE(testkit::is_open(files, 1));
   }
   EXPECT_FALSE(drive.exists("NODIR"));
 }
@@ -130,7 +126,7 @@ TEST_F(FilesTest, DirectoryWhereAFileShouldBe) {
   for (Mode m : {Mode::output, Mode::input, Mode::bytes_read_only}) {
     SCOPED_TRACE(static_cast<int>(m));
     EXPECT_EQ(code_of([&] { files.open(1, "C:\\TELDROP", m, kStep); }), 75);
-    EXPECT_FALSE(files.is_open(1));
+    EXPECT_FALSE(testkit::is_open(files, 1));
   }
   drive.write("PLAIN", "x");
   EXPECT_EQ(code_of([&] { files.open(1, "C:\\PLAIN\\X.FIL", Mode::output, kStep); }), 76);
@@ -166,80 +162,7 @@ TEST_F(FilesTest, OperationsCheckModeAndNumber) {
     EXPECT_EQ(code_of(c.op), c.code);
   }
   files.close_all();
-  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(files.is_open(n));
-}
-
-// Runs `body` in a child process that sees a small tmpfs, filled to the
-// last block, over `folder` (a mount namespace of its own, so nothing
-// outside the child sees it). The child's exit status: 0 when `body` found
-// what it expected.
-int on_full_disk(const fs::path& folder, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-      _exit(100);
-    const int fill = ::open((folder / "FILL").c_str(), O_WRONLY | O_CREAT, 0644);
-    const std::string block(4096, 'f');
-    while (::write(fill, block.data(), block.size()) > 0) {
-    }
-    ::close(fill);
-    _exit(body());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// A full disk: the failure is 61, reported by the write that fills the
-// buffer or by the close; every later write fails the same way, and close
-// frees the number.
-TEST_F(FilesTest, DiskFullIs61AndStopsTheFile) {
-  const int status = on_full_disk(drive.path("TELDROP"), [&] {
-    Files child{runtime::DriveMap(drive.root())};
-    child.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
-    child.write(1, "short", kStep);
-    if (code_of([&] { child.close(1, kStep); }) != 61 || child.is_open(1)) return 1;
-    child.open(1, "C:\\TELDROP\\FULL.FIL", Mode::output, kStep);
-    if (code_of([&] { child.write(1, std::string(100000, 'x'), kStep); }) != 61) return 2;
-    if (code_of([&] { child.write(1, "more", kStep); }) != 61) return 3;
-    if (code_of([&] { child.close(1, kStep); }) != 0) return 4;  // already reported
-    return 0;
-  });
-  EXPECT_EQ(status, 0);
-}
-
-// With a file size limit (SIGXFSZ ignored) the write meets EFBIG or a short
-// store: code 61, and the file holds exactly a prefix of what was written.
-TEST_F(FilesTest, FileSizeLimitLeavesAnExactPrefix) {
-  constexpr rlim_t kLimit = 150000;
-  auto line = [](int i) { return "line " + std::to_string(i) + std::string(i % 37, '.') + "\r\n"; };
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{kLimit, kLimit};
-    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
-    Files child{runtime::DriveMap(drive.root())};
-    try {
-      child.open(1, "C:\\TELDROP\\BIG.FIL", Mode::output, kStep);
-      for (int i = 0; i < 100000; ++i) child.write(1, line(i), kStep);
-      child.close(1, kStep);
-    } catch (const Failure& f) {
-      _exit(f.code_number() == 61 && f.step() == kStep ? 0 : 3);
-    }
-    _exit(4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::string stored = drive.read("TELDROP/BIG.FIL");
-  std::string expected;
-  for (int i = 0; expected.size() < stored.size(); ++i) expected += line(i);
-  EXPECT_EQ(stored.size(), kLimit);
-  EXPECT_EQ(stored, expected.substr(0, stored.size()));
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(testkit::is_open(files, n));
 }
 
 // Injected media errors: each operation reports the mapped code; a failing
@@ -282,36 +205,10 @@ TEST_F(FilesTest, InjectedFaultsMapToTheirCodes) {
     failing = c.op;
     err = c.err;
     EXPECT_EQ(code_of(c.run), c.code);
-    EXPECT_FALSE(files.is_open(1));
+    EXPECT_FALSE(testkit::is_open(files, 1));
     err = 0;
   }
   EXPECT_EQ(drive.read("TELDROP/IN.FIL"), "abc\r\n");
-}
-
-// Names are found without regard to case, an exact upper-case name wins,
-// new names are upper case, and no name reaches outside the drive.
-TEST_F(FilesTest, DriveMapResolvesNames) {
-  fs::create_directory(drive.path("ql2fax_low"));
-  drive.write("TELDROP/Master.fil", "m");
-  drive.write("TELDROP/TYPED.LST", "upper");
-  drive.write("TELDROP/typed.lst", "lower");
-  const runtime::DriveMap& map = files.drive();
-  EXPECT_EQ(map.resolve("C:\\TELDROP\\MASTER.FIL"), drive.path("TELDROP/Master.fil"));
-  EXPECT_EQ(map.resolve("c:\\teldrop\\master.fil"), drive.path("TELDROP/Master.fil"));
-  EXPECT_EQ(map.resolve("C:\\TELDROP\\TYPED.LST"), drive.path("TELDROP/TYPED.LST"));
-  EXPECT_EQ(map.resolve("C:\\QL2FAX_LOW\\FAXSEND.LOG"), drive.path("ql2fax_low/FAXSEND.LOG"));
-  EXPECT_EQ(map.resolve("C:\\TELDROP\\new.fil"), drive.path("TELDROP/NEW.FIL"));
-  EXPECT_EQ(map.resolve("TELDROP\\NEW.FIL"), drive.path("TELDROP/NEW.FIL"));
-  EXPECT_EQ(map.resolve("C:\\NODIR\\sub\\x.fil"), drive.path("NODIR/SUB/X.FIL"));
-  EXPECT_EQ(map.resolve("C:\\..\\..\\ETC\\PASSWD"), drive.path("ETC/PASSWD"));
-  EXPECT_EQ(map.resolve("/etc/passwd"), drive.path("ETC/PASSWD"));
-
-  files.open(1, "c:\\teldrop\\master.fil", Mode::input, kStep);
-  EXPECT_TRUE(files.at_end(1, kStep) == false);
-  files.close(1, kStep);
-  files.open(1, "c:\\teldrop\\made.fil", Mode::output, kStep);
-  files.close(1, kStep);
-  EXPECT_TRUE(drive.exists("TELDROP/MADE.FIL"));
 }
 
 // Delete one file, found without regard to case; the failures 5, 53 and
@@ -331,23 +228,70 @@ TEST_F(FilesTest, DeleteOneFile) {
   EXPECT_TRUE(drive.exists("TELDROP/SUB"));
 }
 
-// Buffered writes are visible to a read of the same file through another
-// number, and to sync; length counts them.
-TEST_F(FilesTest, BufferedWritesReachReadersOfTheSameFile) {
-  files.open(1, "C:\\TELDROP\\SAME.FIL", Mode::output, kStep);
-  files.write(1, "first\r\n", kStep);
-  files.open(2, "C:\\TELDROP\\same.fil", Mode::input, kStep);
-  EXPECT_EQ(files.read_line(2, kStep), "first");
-  files.write(1, "second", kStep);
-  files.sync(1, kStep);
-  EXPECT_EQ(drive.read("TELDROP/SAME.FIL"), "first\r\nsecond");
-  files.open_bytes_or_empty(3, "C:\\TELDROP\\SAME.FIL", kStep);
-  EXPECT_EQ(files.read_bytes(3, 5, kStep), "first");
-  EXPECT_EQ(files.read_bytes(3, 8, kStep), "\r\nsecond");
-  files.write(1, "!", kStep);
-  EXPECT_EQ(files.read_bytes(3, 5, kStep), "!");
-  EXPECT_EQ(files.length(3, kStep), 14);
-  files.close_all();
+// One Files at a time holds a drive: a second waits, told about it and
+// about the holder as the lock file describes it (its tool, and its wait
+// for an answer once it waits for a key with a file open), until the first
+// has closed its files and let the drive go, emptying the description.
+TEST(FilesDrive, SecondHolderWaitsForTheDrive) {
+  testkit::DriveFiles d;
+  const testkit::ScratchDrive& drive = d.drive;
+  Files& files = d.files;
+  files.set_activity("harvest");
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  EXPECT_TRUE(testkit::drive_locked(drive.path("TELDROP")));
+
+  Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
+  int waits = 0;
+  bool told_free = false;
+  other.set_lock_waiter(
+      [&](const fs::path& folder, bool waiting, const runtime::LockHolder& holder) {
+        EXPECT_EQ(folder, drive.path("TELDROP"));
+        if (!waiting) {
+          told_free = true;
+          EXPECT_FALSE(holder.known());
+          return;
+        }
+        ++waits;
+        EXPECT_EQ(holder.process, std::to_string(::getpid()));
+        EXPECT_FALSE(holder.user.empty());
+        EXPECT_EQ(holder.tool, "harvest");
+        EXPECT_EQ(holder.answering, waits == 3);
+        EXPECT_EQ(holder.since.size(), 19u) << holder.since;
+        if (waits == 2) files.waiting_for_key(true);
+        if (waits == 3) {
+          files.close(1, kStep);
+          files.waiting_for_key(true);
+          EXPECT_FALSE(testkit::drive_locked(drive.path("TELDROP")));
+          EXPECT_EQ(drive.read("TELDROP/.teldrop.lock"), "");
+        }
+      });
+  other.open(1, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);
+  EXPECT_EQ(waits, 3);
+  EXPECT_TRUE(told_free);
+  EXPECT_TRUE(testkit::drive_locked(drive.path("TELDROP")));
+  other.release_if_idle();
+  EXPECT_TRUE(testkit::drive_locked(drive.path("TELDROP"))) << "a file is still open";
+  other.close(1, kStep);
+  other.release_if_idle();
+  EXPECT_FALSE(testkit::drive_locked(drive.path("TELDROP")));
+}
+
+// Giving up the wait (Ctrl-C on the notice) fails the open and leaves the
+// drive to its holder: once that lets it go, it is free.
+TEST(FilesDrive, WaitForTheDriveCanBeGivenUp) {
+  testkit::DriveFiles d;
+  const testkit::ScratchDrive& drive = d.drive;
+  Files& files = d.files;
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
+  other.set_lock_waiter(
+      [](const fs::path&, bool, const runtime::LockHolder&) { throw runtime::ProgramEnd{130}; });
+  EXPECT_THROW(other.open(1, "C:\\TELDROP\\MASTER.FIL", Mode::output, kStep), runtime::ProgramEnd);
+  EXPECT_FALSE(testkit::is_open(other, 1));
+  EXPECT_TRUE(testkit::drive_locked(drive.path("TELDROP")));
+  files.close(1, kStep);
+  files.release_if_idle();
+  EXPECT_FALSE(testkit::drive_locked(drive.path("TELDROP")));
 }
 
 }  // namespace

@@ -1,21 +1,18 @@
-// Whole files and the drive lock in the file layer: a whole file is
-// replaced only by a successful close, keeps its identity (link, hard
-// links, owner, group, mode), is never left half replaced, and one Files
-// at a time holds a drive; a pipe or device in place of an input is refused
-// without blocking.
+// Whole files in the file layer: a whole file is replaced only by a
+// successful close, keeps its identity (link, hard links, owner, group,
+// mode) and is never left half replaced; a pipe or device in place of an
+// input is refused without blocking.
 #include "runtime/WholeFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "formats/Paths.h"
 #include "runtime/Files.h"
@@ -34,6 +31,20 @@ namespace fs = std::filesystem;
 constexpr Step kStep = Step::report_write;
 constexpr const char* kMasterDos = "C:\\TELDROP\\MASTER.FIL";
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
+constexpr const char* kJournal = "TELDROP/.MASTER.FIL.teldrop-copy";
+// An account every Debian system has: daemon (1, group daemon 1).
+constexpr uid_t kDaemon = 1;
+constexpr gid_t kDaemonGroup = 1;
+
+// The failure `fn` throws (step 0 when none).
+Failure failure_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& f) {
+    return f;
+  }
+  return Failure(Code::internal_error, static_cast<Step>(0));
+}
 
 struct WholeFileTest : ::testing::Test {
   testkit::ScratchDrive drive;
@@ -176,106 +187,85 @@ TEST_F(WholeFileTest, RecoveryFinishesAnInterruptedCopy) {
   EXPECT_EQ(entries(), "MASTER.FIL ");
 }
 
-// A pipe, a device or a directory in place of an input is refused at the
-// open (code 75), at once: nothing ever writes to the pipe.
-TEST_F(WholeFileTest, InputsMustBeRegularFiles) {
-  ASSERT_EQ(::mkfifo(drive.path("TELDROP/TYPED.LST").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", drive.path("QL2FAX/FAXSEND.LOG"));
-  const auto start = std::chrono::steady_clock::now();
-  for (auto [name, byte_mode] :
-       {std::pair{"C:\\TELDROP\\TYPED.LST", false}, std::pair{"C:\\QL2FAX\\FAXSEND.LOG", true},
-        std::pair{"C:\\TELDROP", false}}) {
-    int code = 0;
-    try {
-      if (byte_mode)
-        files.open_bytes_or_empty(1, name, kStep);
-      else
-        files.open(1, name, Mode::input, kStep);
-    } catch (const Failure& f) {
-      code = f.code_number();
+// A journal is used only as a regular file with one link whose owner could
+// have written the file; any other is left alone and refused, naming it.
+TEST_F(WholeFileTest, JournalsAreTrustedOnlyWithinTheirOwnersRights) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool finished;
+    const char* words;  // in the refusal's detail
+  };
+  const fs::path journal = drive.path(kJournal);
+  auto journal_of = [&](uid_t uid) {
+    drive.write(kJournal, "journal content");
+    ASSERT_EQ(::chown(journal.c_str(), uid, kDaemonGroup), 0);
+  };
+  const Case cases[] = {
+      {"a link", [&] { fs::create_symlink("../QL2FAX/SECRET.FIL", journal); }, false,
+       ".MASTER.FIL.teldrop-copy is a symbolic link of user root (0): left alone"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0666), 0); }, false, "is a pipe"},
+      {"two names",
+       [&] {
+         journal_of(0);
+         fs::create_hard_link(journal, drive.path("QL2FAX/COPY.FIL"));
+       },
+       false, "is a file with other names"},
+      {"a colleague who may not write the master",
+       [&] {
+         journal_of(kDaemon);
+         ASSERT_EQ(::chmod(drive.path(kMaster).c_str(), 0644), 0);
+       },
+       false, "was left by user daemon (1), who may not write"},
+      {"a colleague of the master's group",
+       [&] {
+         journal_of(kDaemon);
+         ASSERT_EQ(::chown(drive.path(kMaster).c_str(), 0, kDaemonGroup), 0);
+         ASSERT_EQ(::chmod(drive.path(kMaster).c_str(), 0664), 0);
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(journal);
+    fs::remove(drive.path("QL2FAX/COPY.FIL"));
+    drive.write("QL2FAX/SECRET.FIL", "secret");
+    drive.write(kMaster, "master");
+    c.plant();
+    const Failure f = failure_of([&] { files.open(1, kMasterDos, Mode::input, kStep); });
+    if (c.finished) {
+      EXPECT_EQ(static_cast<int>(f.step()), 0);
+      EXPECT_EQ(drive.read(kMaster), "journal content");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(journal)));
+    } else {
+      EXPECT_EQ(f.step(), Step::drive_recover);
+      EXPECT_NE(f.detail().find(c.words), std::string::npos) << f.detail();
+      EXPECT_EQ(drive.read(kMaster), "master");
+      EXPECT_TRUE(fs::exists(fs::symlink_status(journal)));
+      EXPECT_EQ(drive.read("QL2FAX/SECRET.FIL"), "secret");
+      EXPECT_FALSE(testkit::drive_locked(drive.path("TELDROP")));
     }
-    EXPECT_EQ(code, static_cast<int>(Code::path_file_access_error)) << name;
+    files.close_all();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-// One Files at a time holds a drive: a second waits, told about it and
-// about the holder as the lock file describes it (its tool, and its wait
-// for an answer once it waits for a key with a file open), until the first
-// has closed its files and let the drive go, emptying the description.
-TEST_F(WholeFileTest, SecondHolderWaitsForTheDrive) {
-  files.set_activity("harvest");
-  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
-  EXPECT_TRUE(files.holds_drive());
-  EXPECT_FALSE(runtime::DriveLock::is_free(files.lock_folder()));
-
-  Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-  int waits = 0;
-  bool told_free = false;
-  other.set_lock_waiter(
-      [&](const fs::path& folder, bool waiting, const runtime::LockHolder& holder) {
-        EXPECT_EQ(folder, drive.path("TELDROP"));
-        if (!waiting) {
-          told_free = true;
-          EXPECT_FALSE(holder.known());
-          return;
-        }
-        ++waits;
-        EXPECT_EQ(holder.process, std::to_string(::getpid()));
-        EXPECT_FALSE(holder.user.empty());
-        EXPECT_EQ(holder.tool, "harvest");
-        EXPECT_EQ(holder.answering, waits == 3);
-        EXPECT_EQ(holder.since.size(), 19u) << holder.since;
-        if (waits == 2) files.waiting_for_key(true);
-        if (waits == 3) {
-          files.close(1, kStep);
-          files.waiting_for_key(true);
-          EXPECT_FALSE(files.holds_drive());
-          EXPECT_EQ(drive.read("TELDROP/.teldrop.lock"), "");
-        }
-      });
-  other.open(1, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);
-  EXPECT_EQ(waits, 3);
-  EXPECT_TRUE(told_free);
-  EXPECT_TRUE(other.holds_drive());
-  other.release_if_idle();
-  EXPECT_TRUE(other.holds_drive()) << "a file is still open";
-  other.close(1, kStep);
-  other.release_if_idle();
-  EXPECT_FALSE(other.holds_drive());
-}
-
-// Giving up the wait (Ctrl-C on the notice) fails the open and leaves the
-// drive to its holder.
-TEST_F(WholeFileTest, WaitForTheDriveCanBeGivenUp) {
-  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
-  Files other{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-  other.set_lock_waiter(
-      [](const fs::path&, bool, const runtime::LockHolder&) { throw runtime::ProgramEnd{130}; });
-  EXPECT_THROW(other.open(1, kMasterDos, Mode::output, kStep), runtime::ProgramEnd);
-  EXPECT_FALSE(other.is_open(1));
-  EXPECT_FALSE(other.holds_drive());
-  EXPECT_TRUE(files.holds_drive());
-}
-
-// The lock goes with its process: a holder killed outright leaves no stale
-// lock behind.
-TEST_F(WholeFileTest, LockDiesWithItsProcess) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Files held{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-    held.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
-    ::pause();
-    _exit(0);
-  }
-  const fs::path folder = drive.path("TELDROP");
-  for (int i = 0; i < 200 && runtime::DriveLock::is_free(folder); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(runtime::DriveLock::is_free(folder));
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_TRUE(runtime::DriveLock::is_free(folder));
+// A copy in place that fails before the file is touched takes its journal
+// back, and the failure is the file's own; the file and its other name
+// keep the old bytes.
+TEST_F(WholeFileTest, CopyThatCannotStartLeavesNoJournal) {
+  drive.write(kMaster, "old");
+  fs::create_hard_link(drive.path(kMaster), drive.path("QL2FAX/MASTER.LNK"));
+  files.set_fault_injector([](FileOp op, const fs::path& p) {
+    return op == FileOp::write && p.filename() == "MASTER.FIL" ? ENOSPC : 0;
+  });
+  files.open(2, kMasterDos, Mode::output, kStep);
+  files.write(2, "new", kStep);
+  const Failure f = failure_of([&] { files.close(2, kStep); });
+  EXPECT_EQ(f.step(), kStep);
+  EXPECT_EQ(f.code_number(), 61);
+  EXPECT_EQ(drive.read(kMaster), "old");
+  EXPECT_EQ(drive.read("QL2FAX/MASTER.LNK"), "old");
+  EXPECT_FALSE(drive.exists(kJournal));
 }
 
 }  // namespace

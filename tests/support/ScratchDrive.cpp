@@ -1,11 +1,17 @@
 #include "support/ScratchDrive.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "formats/Paths.h"
+#include "runtime/DriveLock.h"
 
 namespace testkit {
 
@@ -41,6 +47,24 @@ bool ScratchDrive::exists(std::string_view relative) const {
 DriveFiles::DriveFiles(bool with_directories)
     : drive(with_directories),
       files(runtime::DriveMap(drive.root()), formats::drive_safeguards()) {}
+
+bool is_open(runtime::Files& files, int number) {
+  try {
+    files.at_end(number, runtime::Step::console_call);
+  } catch (const runtime::Failure& f) {
+    return f.code() != runtime::Code::bad_file_number;
+  }
+  return true;
+}
+
+bool drive_locked(const fs::path& folder) {
+  const int fd = ::open((folder / runtime::DriveLock::kFileName).c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
 
 std::string read_host_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

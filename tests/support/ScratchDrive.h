@@ -38,6 +38,15 @@ struct DriveFiles {
   runtime::Files files;
 };
 
+// True when `number` names an open file of `files` (asked as the end
+// test, which fails with code 52 for a number that names none and with 54
+// for an output file).
+bool is_open(runtime::Files& files, int number);
+
+// True when some process, this one included, holds the drive lock of the
+// host folder `folder` now; never waits.
+bool drive_locked(const std::filesystem::path& folder);
+
 // Read a whole host file; throws when it cannot.
 std::string read_host_file(const std::filesystem::path& path);
 void write_host_file(const std::filesystem::path& path, std::string_view bytes);

@@ -119,8 +119,8 @@ TEST(MasterListConverter, WritesExactDialListBytes) {
     EXPECT_EQ(list, complete_list(c.entries));
     EXPECT_EQ(list.size(), 174 * c.entries.size());
     EXPECT_FALSE(h.drive.exists("TELDROP/WORKZ.FIL"));
-    EXPECT_FALSE(h.files.is_open(1));
-    EXPECT_FALSE(h.files.is_open(2));
+    EXPECT_FALSE(testkit::is_open(h.files, 1));
+    EXPECT_FALSE(testkit::is_open(h.files, 2));
   }
 }
 

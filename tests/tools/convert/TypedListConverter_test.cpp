@@ -76,8 +76,8 @@ TEST(TypedListConverter, WritesExactDialListBytes) {
     const std::string list = run(h, c.typed);
     EXPECT_EQ(list, complete_list(c.entries));
     EXPECT_EQ(list.size(), c.entries.empty() ? 45 : 174 * c.entries.size());
-    EXPECT_FALSE(h.files.is_open(1));
-    EXPECT_FALSE(h.files.is_open(2));
+    EXPECT_FALSE(testkit::is_open(h.files, 1));
+    EXPECT_FALSE(testkit::is_open(h.files, 2));
   }
 }
 
@@ -120,8 +120,8 @@ TEST(TypedListConverter, EAtTheQuestionExits) {
     h.terminal.type("Y");
     EXPECT_EQ(tools::convert::run_typed(h.ctx).end, tools::convert::TypedResult::End::exited);
     EXPECT_EQ(h.terminal.keys_left(), 1u);
-    EXPECT_FALSE(h.files.is_open(1));
-    EXPECT_FALSE(h.files.is_open(2));
+    EXPECT_FALSE(testkit::is_open(h.files, 1));
+    EXPECT_FALSE(testkit::is_open(h.files, 2));
     EXPECT_EQ(h.drive.read("TELDROP/FAXPHONE.LST"), "old list");
     EXPECT_EQ(h.row(2), kAsk1);
     EXPECT_EQ(h.row(4), kAsk2);
@@ -201,7 +201,7 @@ TEST(TypedListConverter, UnreadableRecordShowsFieldsAsHeld) {
     EXPECT_EQ(f->step(), Step::tconv_read_record);
     EXPECT_EQ(f->code(), Code::input_past_end);
     EXPECT_EQ(f->detail(), c.fields);
-    EXPECT_TRUE(h.files.is_open(1));
+    EXPECT_TRUE(testkit::is_open(h.files, 1));
     h.files.close_all();
     EXPECT_FALSE(h.drive.exists("TELDROP/FAXPHONE.LST"));
   }
@@ -228,7 +228,7 @@ TEST(TypedListConverter, ListThatCannotBeCreatedFailsAtCreate) {
   auto f = failure_of([&] { tools::convert::run_typed(h.ctx); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->step(), Step::tconv_create_list);
-  EXPECT_TRUE(h.files.is_open(1));
+  EXPECT_TRUE(testkit::is_open(h.files, 1));
 }
 
 // Both converters share the remembered class byte: a typed run's class is

@@ -116,7 +116,7 @@ TEST(ListSender, DryRunCommandLine) {
             "'Jones Printing@476-0100' -i 'NAME|offer.pdf -n' -d -555-0101 -- " +
                 docs + "/offer.pdf " + docs + "/-n");
   EXPECT_EQ(r.submitted, 0u);
-  EXPECT_FALSE(h.files.holds_drive());
+  EXPECT_FALSE(testkit::drive_locked(h.drive.path("TELDROP")));
 }
 
 // A list whose command line would be too long goes in several runs, in

@@ -1,0 +1,100 @@
+// The work files of a run, in the file layer: read back only as made, and
+// taken away with a write failure.
+#include "runtime/WorkFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "formats/Paths.h"
+#include "runtime/Files.h"
+#include "support/ScratchDrive.h"
+
+namespace {
+
+using runtime::Failure;
+using runtime::FileOp;
+using runtime::Files;
+using runtime::Mode;
+using runtime::Step;
+namespace fs = std::filesystem;
+
+constexpr Step kStep = Step::report_write;
+// An account every Debian system has: daemon (1, group daemon 1).
+constexpr uid_t kDaemon = 1;
+constexpr gid_t kDaemonGroup = 1;
+
+struct stat stat_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st;
+}
+
+// The failure `fn` throws (step 0 when none).
+Failure failure_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& f) {
+    return f;
+  }
+  return Failure(runtime::Code::internal_error, static_cast<Step>(0));
+}
+
+struct WorkFilesTest : ::testing::Test {
+  testkit::ScratchDrive drive;
+  Files files{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
+};
+
+// A work file swapped for another during the run (a colleague's, in a
+// folder without the sticky bit) is not read back; only its maker writes
+// it.
+TEST_F(WorkFilesTest, WorkFileIsReadBackOnlyAsMade) {
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  files.write(1, "records", kStep);
+  files.close(1, kStep);
+  EXPECT_EQ(stat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0022, 0u);
+  fs::remove(drive.path("TELDROP/WORKC.FIL"));
+  drive.write("TELDROP/WORKC.FIL", "a colleague's records");
+  ASSERT_EQ(::chown(drive.path("TELDROP/WORKC.FIL").c_str(), kDaemon, kDaemonGroup), 0);
+  const Failure f =
+      failure_of([&] { files.open_bytes_or_empty(1, "C:\\TELDROP\\WORKC.FIL", kStep); });
+  EXPECT_EQ(f.code_number(), 75);
+  EXPECT_NE(f.detail().find("was put there by user daemon (1) during the run"), std::string::npos)
+      << f.detail();
+  EXPECT_FALSE(testkit::is_open(files, 1));
+}
+
+// After a failed write the run's work files go at close_all (they would
+// only keep a disk full); after a failed read (a format error) they stay,
+// as does a work file another run made.
+TEST_F(WorkFilesTest, FailedWriteTakesTheRunsWorkFiles) {
+  drive.write("TELDROP/WORKZ.FIL", "another run's");
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  files.close(1, kStep);
+  files.set_fault_injector([](FileOp op, const fs::path&) { return op == FileOp::read ? EIO : 0; });
+  EXPECT_EQ(failure_of([&] {
+              files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::input, kStep);
+            }).code_number(),
+            72);
+  files.close_all();
+  EXPECT_TRUE(drive.exists("TELDROP/WORKC.FIL"));
+
+  files.set_fault_injector(
+      [](FileOp op, const fs::path&) { return op == FileOp::write ? EIO : 0; });
+  files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
+  files.close(1, kStep);
+  files.open(2, "C:\\TELDROP\\WORKY.FIL", Mode::output, kStep);
+  files.write(2, "x", kStep);
+  EXPECT_EQ(failure_of([&] { files.close(2, kStep); }).code_number(), 72);
+  files.close_all();
+  EXPECT_FALSE(drive.exists("TELDROP/WORKC.FIL"));
+  EXPECT_FALSE(drive.exists("TELDROP/WORKY.FIL"));
+  EXPECT_EQ(drive.read("TELDROP/WORKZ.FIL"), "another run's");
+}
+
+}  // namespace
