@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "runtime/Failure.h"
+#include "runtime/SystemCalls.h"
 
 namespace terminal {
 
@@ -79,8 +80,7 @@ void on_crash(int sig) {
 
 void watch() {
   for (;;) {
-    while (sem_wait(&g_wake) != 0 && errno == EINTR) {
-    }
+    runtime::retry_interrupted([] { return sem_wait(&g_wake); });
     std::unique_lock<std::mutex> lock(g_watch_mutex);
     if (g_stopping) return;
     if (g_watch_stop.wait_for(lock, kGrace, [] { return g_stopping; })) return;

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "formats/Paths.h"
-#include "runtime/DriveLock.h"
 #include "support/Harness.h"
 
 namespace {
@@ -16,20 +15,9 @@ namespace {
 using runtime::Mode;
 using runtime::Step;
 
-// True when another lock on the drive's folder can be taken now.
+// True when no process holds the drive's lock now.
 bool drive_is_free(const testkit::Harness& h) {
-  runtime::DriveLock other;
-  bool waited = false;
-  try {
-    other.acquire(h.files.lock_folder(), [&](const auto&, bool waiting, const auto&) {
-      if (waiting) {
-        waited = true;
-        throw runtime::ProgramEnd{};
-      }
-    });
-  } catch (const runtime::ProgramEnd&) {
-  }
-  return !waited;
+  return !testkit::drive_locked(h.drive.path("TELDROP"));
 }
 
 TEST(Session, RunEndsWithTheStatusAndEveryFileClosed) {
