@@ -39,7 +39,6 @@ class Console {
   explicit Console(Terminal& terminal);
   Console(Terminal& terminal, Options options, Clocks clocks = {});
 
-  void set_clocks(Clocks clocks) { clocks_ = std::move(clocks); }
   // The date and time now, by the wall clock.
   std::tm local_time() const { return clocks_.wall(); }
 
@@ -60,8 +59,6 @@ class Console {
 
   // Queue one tone of about 800 Hz for 0.247 s; returns at once.
   void beep();
-  // When the last queued tone will have played.
-  std::chrono::steady_clock::time_point tones_end() const { return tones_end_; }
   // Program end: wait until queued tones have played.
   void wait_tones();
 

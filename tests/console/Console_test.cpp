@@ -327,14 +327,14 @@ TEST_F(ConsoleTones, QueueBackToBack) {
   const auto start = clock.now;
   con.beep();
   con.beep();
-  EXPECT_EQ(con.tones_end(), start + milliseconds(494));
   EXPECT_EQ(term.bells(), 2);
   clock.now += milliseconds(100);
   con.print("a\ab");
   EXPECT_EQ(term.bells(), 3);
   EXPECT_EQ(con.screen().row_text(1).substr(0, 3), "ab ");
-  EXPECT_EQ(con.tones_end(), start + milliseconds(3 * 247));
   EXPECT_EQ(clock.slept, steady_clock::duration(0)) << "a beep never waits";
+  con.wait_tones();
+  EXPECT_EQ(clock.now, start + milliseconds(3 * 247)) << "the third tone follows the first two";
 }
 
 // A storm of BELs (a file full of byte 7) queues exactly eight tones, so
@@ -343,11 +343,11 @@ TEST_F(ConsoleTones, QueueHoldsEightTones) {
   const auto start = clock.now;
   con.print(std::string(500, '\a'));
   EXPECT_EQ(term.bells(), 8);
-  EXPECT_EQ(con.tones_end(), start + milliseconds(8 * 247));
   clock.now += milliseconds(247);
   con.beep();
   EXPECT_EQ(term.bells(), 9);
-  EXPECT_EQ(con.tones_end(), start + milliseconds(9 * 247));
+  con.wait_tones();
+  EXPECT_EQ(clock.now, start + milliseconds(9 * 247));
 }
 
 // wait_tones sleeps until the queue has played when tones sound in real

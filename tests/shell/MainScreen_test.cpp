@@ -166,12 +166,16 @@ TEST_F(MainScreenTest, BannerKeepsItsGeometry) {
 // colours set, the border dark grey, and row 25 blank blue.
 TEST_F(MainScreenTest, EndsAtRow24WithoutScrollingInNormalColours) {
   EXPECT_EQ(h.con.cursor_row(), 24);
-  EXPECT_TRUE(h.screen().wrap_pending());
   EXPECT_EQ(h.screen().attr(), make_attr(yellow, blue));
   EXPECT_EQ(h.screen().border(), dark_grey);
   for (int col = 1; col <= 80; ++col)
     EXPECT_EQ(h.screen().at(25, col), (Cell{' ', make_attr(yellow, blue)}));
   EXPECT_EQ(h.screen().at(8, 1).ch, 0xCD) << "nothing scrolled";
+  // The cursor stands past the end of row 24: the next output scrolls first.
+  const std::string row24 = h.screen().row_text(24);
+  h.con.print("x");
+  EXPECT_EQ(h.screen().row_text(23), row24);
+  EXPECT_EQ(h.row(24), "x");
 }
 
 }  // namespace

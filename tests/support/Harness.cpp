@@ -15,10 +15,11 @@ std::tm fixed_time() {
   return t;
 }
 
-Harness::Harness(bool with_directories)
+Harness::Harness(bool with_directories, runtime::Clock wall)
     : drive(with_directories),
-      session(terminal, drive.root(),
-              {.console = {.sound_tones_in_real_time = false}, .clocks = {.wall = fixed_time}}),
+      session(
+          terminal, drive.root(),
+          {.console = {.sound_tones_in_real_time = false}, .clocks = {.wall = std::move(wall)}}),
       con(session.con),
       files(session.files),
       ctx(session.ctx) {}

@@ -20,10 +20,10 @@ namespace testkit {
 std::tm fixed_time();
 
 // A scratch drive, a headless terminal and a session on it (tones not
-// played out, the fixed clock), with its console, files and tool context
-// at hand.
+// played out, the wall clock `fixed_time` unless given), with its console,
+// files and tool context at hand.
 struct Harness {
-  explicit Harness(bool with_directories = true);
+  explicit Harness(bool with_directories = true, runtime::Clock wall = fixed_time);
 
   ScratchDrive drive;
   HeadlessTerminal terminal;

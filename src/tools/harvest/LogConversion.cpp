@@ -177,7 +177,7 @@ void LogConverter::feed(std::string_view in, std::string& out) {
   for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c != '\r') {
-      *o++ = kTable[c];
+      *o++ = substitute_log_byte(c);
     } else if (i + 1 == n) {
       cr_held_ = true;  // what follows is in the next block
       break;

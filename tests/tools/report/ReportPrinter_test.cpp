@@ -55,18 +55,19 @@ TEST_F(ReportTest, SeventhRecordOpensPageTwo) {
 }
 
 // The clock is read again for every page header.
-TEST_F(ReportTest, EveryPageHeaderReadsTheClock) {
+TEST(ReportClock, EveryPageHeaderReadsTheClock) {
   int calls = 0;
-  h.con.set_clocks({.wall = [&calls] {
+  testkit::Harness h(true, [&calls] {
     std::tm t = testkit::fixed_time();
     t.tm_mday += calls;  // a new day and second on every read
     t.tm_sec += calls;
     ++calls;
     return t;
-  }});
-  write_master(master_of(13));
-  run();
-  const std::string text = report();
+  });
+  h.drive.write("TELDROP/MASTER.FIL", master_of(13));
+  h.terminal.type("Y");
+  tools::report::run(h.ctx);
+  const std::string text = h.drive.read("TELDROP/REPORT.TXT");
   EXPECT_NE(text.find(header(1, "03-07-1991", "14:05:09")), std::string::npos);
   EXPECT_NE(text.find(header(2, "03-08-1991", "14:05:10")), std::string::npos);
   EXPECT_NE(text.find(header(3, "03-09-1991", "14:05:11")), std::string::npos);
