@@ -682,6 +682,19 @@ TEST(ErrorScreen, KilledWhileItWaitsLosesNothingWritten) {
   EXPECT_EQ(workz, expected);
 }
 
+// The runner sees a normal run through to its closing prompt, so a fault
+// case that waits is waiting because of its fault.
+TEST(FaultKit, FaultFreeReportWaitsAtItsClosingPrompt) {
+  testkit::Harness h;
+  h.drive.write(kMaster, "476-0100,a,b,96,c,d,O,e,f\r\n");
+  FaultCase c{"none", [](testkit::Harness&) {}, "5", runtime::Step{}, runtime::Code{}, "", "",
+              false};
+  const Outcome o = run_in_child(h, c);
+  EXPECT_EQ(o.status, -1);
+  EXPECT_EQ(o.rows[4], "......Report Done!......");
+  EXPECT_EQ(o.rows[6], "Press 'Y' to Continue.");
+}
+
 }  // namespace
 
 }  // namespace reliability

@@ -1,5 +1,4 @@
-// The fault table runner (see FaultKit.h); its own check: a fault-free run
-// of the report reaches its closing prompt in the child.
+// The fault table runner (see FaultKit.h).
 #include "FaultKit.h"
 
 #include <gtest/gtest.h>
@@ -234,22 +233,5 @@ std::string unfinished_files(const testkit::Harness& h) {
   }
   return found;
 }
-
-namespace {
-
-// The runner sees a normal run through to its closing prompt, so a fault
-// case that waits is waiting because of its fault.
-TEST(FaultKit, FaultFreeReportWaitsAtItsClosingPrompt) {
-  testkit::Harness h;
-  h.drive.write(kMaster, "476-0100,a,b,96,c,d,O,e,f\r\n");
-  FaultCase c{"none", [](testkit::Harness&) {}, "5", runtime::Step{}, runtime::Code{}, "", "",
-              false};
-  const Outcome o = run_in_child(h, c);
-  EXPECT_EQ(o.status, -1);
-  EXPECT_EQ(o.rows[4], "......Report Done!......");
-  EXPECT_EQ(o.rows[6], "Press 'Y' to Continue.");
-}
-
-}  // namespace
 
 }  // namespace reliability
