@@ -59,8 +59,8 @@ class Failure : public std::exception {
 };
 
 // Thrown to end the program from wherever it is (a signal, the break
-// request, the error handler's end). The session that runs the program
-// catches it, closes every file and ends with `status`.
+// request, also while waiting for the drive). The session that runs the
+// program catches it, closes every file and ends with `status`.
 struct ProgramEnd {
   int status = 0;
 };
