@@ -25,15 +25,16 @@ namespace {
 
 using runtime::Failure;
 
-// The terminal of a command: nothing is shown and no key is ever read (the
-// tools' questions are answered by the command line); signals come from the
-// process's handlers.
+// The terminal of a command: nothing is shown and no key is ever typed (the
+// tools' questions are answered by the command line), so a poll finds none
+// and a wait is a fault; signals come from the process's handlers.
 class UnseenTerminal : public console::Terminal {
  public:
   explicit UnseenTerminal(const SignalHooks& signals) : signals_(signals) {}
   void draw(const console::Screen&) override {}
-  std::optional<console::Key> read_key(int) override {
-    throw std::logic_error("a command waited for a key");
+  std::optional<console::Key> read_key(int timeout_ms) override {
+    if (timeout_ms < 0) throw std::logic_error("a command waited for a key");
+    return std::nullopt;
   }
   void beep() override {}
   bool take_break_request() override { return signals_.take_break(); }
