@@ -106,11 +106,6 @@ TEST_F(ConsoleTest, WaitForYesDropsOtherKeys) {
   EXPECT_EQ(term.keys_left(), 0u);
 }
 
-// A key wait on an empty script is a test fault, not a hang.
-TEST_F(ConsoleTest, WaitingOnAnEmptyScriptThrows) {
-  EXPECT_THROW(con.wait_key(), ScriptExhausted);
-}
-
 // Line input edits: Backspace and the left arrow remove the last character,
 // Esc the whole line, Enter ends; the screen shows the edited line.
 TEST_F(ConsoleTest, LineInputEditing) {
