@@ -23,6 +23,8 @@
 
 namespace {
 
+using testkit::stat_of;
+
 namespace fs = std::filesystem;
 using testkit::PtyProgram;
 using Clock = std::chrono::steady_clock;
@@ -154,12 +156,6 @@ void share(const testkit::ScratchDrive& d, int group, mode_t folder_mode, int ow
   ASSERT_EQ(::chmod(d.path("TELDROP").c_str(), folder_mode), 0);
   ASSERT_EQ(::chown(d.path(kMaster).c_str(), owner, group), 0);
   ASSERT_EQ(::chmod(d.path(kMaster).c_str(), mode), 0);
-}
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st;
 }
 
 // Run the harvest as a user; its exit status.

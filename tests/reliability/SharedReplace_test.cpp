@@ -23,6 +23,8 @@
 
 namespace {
 
+using testkit::stat_of;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testkit::OtherUsers;
@@ -38,12 +40,6 @@ const std::vector<std::string> kHarvest = {"harvest", "--append", "--quiet"};
 void own(const fs::path& p, int uid, int gid, mode_t mode) {
   ASSERT_EQ(::chown(p.c_str(), uid, gid), 0) << p;
   ASSERT_EQ(::chmod(p.c_str(), mode), 0) << p;
-}
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st;
 }
 
 // Run to the end (30 s at most) and return the status; stderr into `err`.

@@ -21,24 +21,14 @@
 
 namespace {
 
+using testkit::failure_of;
+using testkit::kDaemon;
+using testkit::kDaemonGroup;
+
 using runtime::DriveLock;
 using runtime::Failure;
 using runtime::LockHolder;
 namespace fs = std::filesystem;
-
-// An account every Debian system has: daemon (1, group daemon 1).
-constexpr uid_t kDaemon = 1;
-constexpr gid_t kDaemonGroup = 1;
-
-// The failure `fn` throws (step 0 when none).
-Failure failure_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& f) {
-    return f;
-  }
-  return Failure(runtime::Code::internal_error, static_cast<runtime::Step>(0));
-}
 
 // What a reader makes of a lock file's text: the fields of a description,
 // control characters visible and each field cut short, whatever else the

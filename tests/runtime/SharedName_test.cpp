@@ -18,6 +18,11 @@
 
 namespace {
 
+using testkit::failure_of;
+using testkit::kDaemon;
+using testkit::kDaemonGroup;
+using testkit::lstat_of;
+
 using runtime::Failure;
 using runtime::Files;
 using runtime::Mode;
@@ -25,25 +30,6 @@ using runtime::Step;
 namespace fs = std::filesystem;
 
 constexpr Step kStep = Step::report_write;
-// An account every Debian system has: daemon (1, group daemon 1).
-constexpr uid_t kDaemon = 1;
-constexpr gid_t kDaemonGroup = 1;
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
-
-// The failure `fn` throws (step 0 when none).
-Failure failure_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& f) {
-    return f;
-  }
-  return Failure(runtime::Code::internal_error, static_cast<Step>(0));
-}
 
 struct SharedNameTest : ::testing::Test {
   testkit::ScratchDrive drive;
@@ -66,7 +52,7 @@ TEST_F(SharedNameTest, WorkFilesAreMadeAfresh) {
   files.close(2, kStep);
   EXPECT_EQ(drive.read("TELDROP/WORKC.FIL"), "new");
   EXPECT_EQ(drive.read("QL2FAX/OTHER.FIL"), "left by an earlier run");
-  EXPECT_EQ(stat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0777, 0600u);
+  EXPECT_EQ(lstat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0777, 0600u);
   files.close_all();
 
   fs::create_symlink("../QL2FAX/FAXSEND.LOG", drive.path("TELDROP/WORKY.FIL"));

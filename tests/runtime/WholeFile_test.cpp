@@ -20,6 +20,11 @@
 
 namespace {
 
+using testkit::failure_of;
+using testkit::kDaemon;
+using testkit::kDaemonGroup;
+using testkit::stat_of;
+
 using runtime::Code;
 using runtime::Failure;
 using runtime::FileOp;
@@ -32,19 +37,6 @@ constexpr Step kStep = Step::report_write;
 constexpr const char* kMasterDos = "C:\\TELDROP\\MASTER.FIL";
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kJournal = "TELDROP/.MASTER.FIL.teldrop-copy";
-// An account every Debian system has: daemon (1, group daemon 1).
-constexpr uid_t kDaemon = 1;
-constexpr gid_t kDaemonGroup = 1;
-
-// The failure `fn` throws (step 0 when none).
-Failure failure_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& f) {
-    return f;
-  }
-  return Failure(Code::internal_error, static_cast<Step>(0));
-}
 
 struct WholeFileTest : ::testing::Test {
   testkit::ScratchDrive drive;
@@ -65,12 +57,6 @@ struct WholeFileTest : ::testing::Test {
     return names;
   }
 };
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st;
-}
 
 // Until the close the old content stands under the name; the close puts
 // the new content in place, and nothing else is left in the folder.

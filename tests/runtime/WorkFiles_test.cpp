@@ -17,6 +17,11 @@
 
 namespace {
 
+using testkit::failure_of;
+using testkit::kDaemon;
+using testkit::kDaemonGroup;
+using testkit::lstat_of;
+
 using runtime::Failure;
 using runtime::FileOp;
 using runtime::Files;
@@ -25,25 +30,6 @@ using runtime::Step;
 namespace fs = std::filesystem;
 
 constexpr Step kStep = Step::report_write;
-// An account every Debian system has: daemon (1, group daemon 1).
-constexpr uid_t kDaemon = 1;
-constexpr gid_t kDaemonGroup = 1;
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
-
-// The failure `fn` throws (step 0 when none).
-Failure failure_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& f) {
-    return f;
-  }
-  return Failure(runtime::Code::internal_error, static_cast<Step>(0));
-}
 
 struct WorkFilesTest : ::testing::Test {
   testkit::ScratchDrive drive;
@@ -57,7 +43,7 @@ TEST_F(WorkFilesTest, WorkFileIsReadBackOnlyAsMade) {
   files.open(1, "C:\\TELDROP\\WORKC.FIL", Mode::output, kStep);
   files.write(1, "records", kStep);
   files.close(1, kStep);
-  EXPECT_EQ(stat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0022, 0u);
+  EXPECT_EQ(lstat_of(drive.path("TELDROP/WORKC.FIL")).st_mode & 0022, 0u);
   fs::remove(drive.path("TELDROP/WORKC.FIL"));
   drive.write("TELDROP/WORKC.FIL", "a colleague's records");
   ASSERT_EQ(::chown(drive.path("TELDROP/WORKC.FIL").c_str(), kDaemon, kDaemonGroup), 0);
