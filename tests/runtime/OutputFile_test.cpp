@@ -27,14 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr Step kStep = Step::report_write;
 
-// The failure code `fn` throws, or 0 when it throws nothing.
+// The failure code `fn` throws at kStep (-1 at another step), 0 for none.
 int code_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& f) {
-    return f.step() == kStep ? f.code_number() : -1;
-  }
-  return 0;
+  return testkit::code_of(fn, kStep);
 }
 
 std::unique_ptr<OutputFile> open_output(const fs::path& path, bool whole,

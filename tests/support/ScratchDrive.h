@@ -67,6 +67,17 @@ inline runtime::Failure failure_of(const std::function<void()>& fn) {
   return runtime::Failure(runtime::Code::internal_error, static_cast<runtime::Step>(0));
 }
 
+// The code of the failure `fn` throws at `step`: -1 for a failure at
+// another step, 0 when it throws none.
+inline int code_of(const std::function<void()>& fn, runtime::Step step) {
+  try {
+    fn();
+  } catch (const runtime::Failure& f) {
+    return f.step() == step ? f.code_number() : -1;
+  }
+  return 0;
+}
+
 // The status of the file `p` names (following links), and of the name
 // itself; a test failure when there is none.
 inline struct stat stat_of(const std::filesystem::path& p) {
