@@ -17,6 +17,7 @@
 
 #include "runtime/DriveLock.h"
 #include "sample/SampleData.h"
+#include "support/Checks.h"
 #include "support/Harness.h"
 #include "support/OtherUsers.h"
 #include "support/PtyProgram.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sample/SampleData.h"
+#include "support/Checks.h"
 #include "support/Command.h"
 #include "support/OtherUsers.h"
 #include "support/ScratchDrive.h"

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "runtime/Failure.h"
+#include "support/Checks.h"
 #include "support/ScratchDrive.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "support/Checks.h"
 #include "support/ScratchDrive.h"
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "formats/Paths.h"
 #include "runtime/Files.h"
+#include "support/Checks.h"
 #include "support/ScratchDrive.h"
 
 namespace {

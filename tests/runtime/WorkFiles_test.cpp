@@ -13,6 +13,7 @@
 
 #include "formats/Paths.h"
 #include "runtime/Files.h"
+#include "support/Checks.h"
 #include "support/ScratchDrive.h"
 
 namespace {
