@@ -32,10 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr Step kStep = Step::report_write;
 
-struct SharedNameTest : ::testing::Test {
-  testkit::ScratchDrive drive;
-  Files files{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-};
+// A scratch drive and the file layer on it, with the program's safeguards.
+struct SharedNameTest : ::testing::Test, testkit::DriveFiles {};
 
 // A work file is made afresh: an earlier one is removed (its other name
 // keeps the old bytes), a link under its name is refused naming its owner

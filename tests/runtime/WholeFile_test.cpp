@@ -39,10 +39,8 @@ constexpr const char* kMasterDos = "C:\\TELDROP\\MASTER.FIL";
 constexpr const char* kMaster = "TELDROP/MASTER.FIL";
 constexpr const char* kJournal = "TELDROP/.MASTER.FIL.teldrop-copy";
 
-struct WholeFileTest : ::testing::Test {
-  testkit::ScratchDrive drive;
-  Files files{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-
+// A scratch drive and the file layer on it, with the program's safeguards.
+struct WholeFileTest : ::testing::Test, testkit::DriveFiles {
   void replace_master(const std::string& bytes) {
     files.open(2, kMasterDos, Mode::output, kStep);
     files.write(2, bytes, kStep);

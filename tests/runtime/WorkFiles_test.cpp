@@ -32,10 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr Step kStep = Step::report_write;
 
-struct WorkFilesTest : ::testing::Test {
-  testkit::ScratchDrive drive;
-  Files files{runtime::DriveMap(drive.root()), formats::drive_safeguards()};
-};
+// A scratch drive and the file layer on it, with the program's safeguards.
+struct WorkFilesTest : ::testing::Test, testkit::DriveFiles {};
 
 // A work file swapped for another during the run (a colleague's, in a
 // folder without the sticky bit) is not read back; only its maker writes
